@@ -1,0 +1,60 @@
+#include "startup.h"
+
+#include "form1.h"
+#include "platform.h"
+#include "style.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTranslator>
+
+namespace kalovin {
+
+void preferX11()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/kalovin/kalovin-32.xpm"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/kalovin/kalovin-16.xpm"), QSize(16, 16));
+    return icon;
+}
+
+void setupApplication(QApplication &app)
+{
+    app.setStyle(new ui::KalovinStyle(QStyleFactory::create(QApplication::style()->name())));
+
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+    else
+        delete translator;
+
+    app.setWindowIcon(applicationIcon());
+}
+
+int run(int argc, char **argv)
+{
+    preferX11();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kalovin"));
+    setupApplication(app);
+
+    ui::QtPlatform platform;
+    Form1 window(platform);
+    platform.setOwner(&window);
+    window.show();
+    return QApplication::exec();
+}
+
+}  // namespace kalovin

@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+namespace kalovin::ui {
+
+// Asks the window manager to leave the window out of the task bar. On X11 this
+// is _NET_WM_STATE_SKIP_TASKBAR on the unmapped window: call it before every
+// map (from showEvent), since window managers drop the state on unmap.
+// Elsewhere it does nothing.
+void skipTaskbar(QWidget *window);
+
+}  // namespace kalovin::ui
