@@ -11,6 +11,10 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+// The icons are built into this static library, and nothing else refers to
+// them: without this the linker leaves them out of the program.
+static void initResources() { Q_INIT_RESOURCE(kalovin); }
+
 namespace kalovin {
 
 void preferX11()
@@ -23,6 +27,7 @@ void preferX11()
 
 QIcon applicationIcon()
 {
+    initResources();
     QIcon icon;
     icon.addFile(QStringLiteral(":/kalovin/kalovin-32.xpm"), QSize(32, 32));
     icon.addFile(QStringLiteral(":/kalovin/kalovin-16.xpm"), QSize(16, 16));
