@@ -52,8 +52,11 @@ QMessageBox::Icon icon(int style)
 
 void flushDisplay()
 {
-    if (auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
-        xcb_flush(x11->connection());
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t *c = x11 ? x11->connection() : nullptr)
+        xcb_flush(c);
 }
 
 }  // namespace

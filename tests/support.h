@@ -1,0 +1,66 @@
+#pragma once
+// Small helpers shared by the window tests.
+
+#include "form1.h"
+#include "scriptedplatform.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPalette>
+#include <QSlider>
+#include <QTest>
+
+namespace kalovin::test {
+
+inline void setupOnce()
+{
+    static bool done = false;
+    if (!done) {
+        setupApplication(*static_cast<QApplication *>(QCoreApplication::instance()));
+        done = true;
+    }
+}
+
+template <class T> T *find(QWidget &form, const char *name)
+{
+    T *w = form.findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+// A colour value 0x00BBGGRR as the test's own reading of a QColor.
+inline int value(const QColor &c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
+
+inline int previewBackground(QWidget &form) { return value(find<QWidget>(form, "Picture1")->palette().color(QPalette::Window)); }
+inline int previewText(QWidget &form) { return value(find<QLabel>(form, "Label1")->palette().color(QPalette::WindowText)); }
+
+inline QString caption(QWidget &form, const char *name) { return find<QLabel>(form, name)->text(); }
+
+// The six readouts, red hex, red dec, green hex, ... as one text.
+inline QString readouts(QWidget &form)
+{
+    QStringList t;
+    for (const char *n : {"Label5", "Label6", "Label7", "Label8", "Label9", "Label10"})
+        t << caption(form, n);
+    return t.join(' ');
+}
+
+inline QString sliders(QWidget &form)
+{
+    QStringList t;
+    for (const char *n : {"Slider1", "Slider2", "Slider3"})
+        t << QString::number(find<QSlider>(form, n)->value());
+    return t.join(' ');
+}
+
+// A fresh window on a scripted desktop.
+struct Fixture {
+    ui::ScriptedPlatform platform;
+    Form1 form{platform};
+    template <class T> T *get(const char *name) { return find<T>(form, name); }
+};
+
+}  // namespace kalovin::test

@@ -1,0 +1,451 @@
+// The window as a person sees it right after start-up, control by control,
+// against the layout as designed (twips, 15 to a pixel).
+#include "support.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace kalovin;
+using namespace kalovin::test;
+
+namespace {
+
+enum Kind { Picture, Label, Slider, Frame, Option, Command, Combo };
+constexpr int none = -1;
+
+// The design as drawn: name, kind, container, left, top, width, height (twips),
+// caption, text colour, background colour (0x00BBGGRR, none = the platform's
+// or transparent), framed, right-aligned.
+struct Row {
+    const char *name;
+    Kind kind;
+    const char *in;
+    int left, top, width, height;
+    const char *caption;
+    int text, back;
+    bool framed, right;
+};
+
+const Row rows[] = {
+    {"Picture1", Picture, "Form1", 120, 120, 6615, 2535, "", none, 0x000000, true, false},
+    {"Label1", Label, "Picture1", 1680, 840, 2895, 855, "文字の色", 0xFFFFFF, none, false, false},
+    {"Label2", Label, "Form1", 120, 2760, 255, 255, "赤", 0x0000FF, 0xFFFFFF, true, true},
+    {"Slider1", Slider, "Form1", 480, 2760, 5055, 255, "", none, none, false, false},
+    {"Label5", Label, "Form1", 5640, 2760, 375, 255, "0", none, 0xFFFFFF, true, true},
+    {"Label6", Label, "Form1", 6120, 2760, 375, 255, "00", none, 0xFFFFFF, true, true},
+    {"Label3", Label, "Form1", 120, 3120, 255, 255, "緑", 0x00C000, 0xFFFFFF, true, true},
+    {"Slider2", Slider, "Form1", 480, 3120, 5055, 255, "", none, none, false, false},
+    {"Label7", Label, "Form1", 5640, 3120, 375, 255, "0", none, 0xFFFFFF, true, true},
+    {"Label8", Label, "Form1", 6120, 3120, 375, 255, "00", none, 0xFFFFFF, true, true},
+    {"Label4", Label, "Form1", 120, 3480, 255, 255, "青", 0xFF0000, 0xFFFFFF, true, true},
+    {"Slider3", Slider, "Form1", 480, 3480, 5055, 255, "", none, none, false, false},
+    {"Label9", Label, "Form1", 5640, 3480, 375, 255, "0", none, 0xFFFFFF, true, true},
+    {"Label10", Label, "Form1", 6120, 3480, 375, 255, "00", none, 0xFFFFFF, true, true},
+    {"Frame2", Frame, "Form1", 120, 3840, 1695, 735, "色の選択", none, 0xC0C0C0, false, false},
+    {"Option1", Option, "Frame2", 120, 360, 735, 255, "背景", none, 0xC0C0C0, false, false},
+    {"Option2", Option, "Frame2", 840, 360, 735, 255, "文字", none, 0xC0C0C0, false, false},
+    {"Frame1", Frame, "Form1", 1920, 3840, 2775, 735, "クリップボードにコピー", none, 0xC0C0C0, false, false},
+    {"Option3", Option, "Frame1", 120, 360, 975, 255, "ＲＧＢ", none, 0xC0C0C0, false, false},
+    {"Option4", Option, "Frame1", 960, 360, 855, 255, "２５６色", none, 0xC0C0C0, false, false},
+    {"Command1", Command, "Frame1", 1920, 240, 615, 375, "実行", none, 0xC0C0C0, false, false},
+    {"Command3", Command, "Form1", 4800, 4080, 975, 375, "数値入力", none, 0xC0C0C0, false, false},
+    {"Command2", Command, "Form1", 5760, 4080, 975, 375, "終了", none, 0xC0C0C0, false, false},
+    {"Frame3", Frame, "Form1", 120, 4680, 6135, 1095, "数値入力", none, 0xC0C0C0, false, false},
+    {"Option5", Option, "Frame3", 240, 360, 1215, 255, "ＲＧＢ入力", none, 0xC0C0C0, false, false},
+    {"Option6", Option, "Frame3", 240, 720, 1215, 255, "２５６色入力", none, 0xC0C0C0, false, false},
+    {"Label11", Label, "Frame3", 1800, 240, 255, 255, "赤", 0x0000FF, 0xFFFFFF, true, true},
+    {"Label12", Label, "Frame3", 2640, 240, 255, 255, "緑", 0x00C000, 0xFFFFFF, true, true},
+    {"Label13", Label, "Frame3", 3480, 240, 255, 255, "青", 0xFF0000, 0xFFFFFF, true, true},
+    {"Combo1", Combo, "Frame3", 1800, 600, 735, 300, "--", none, none, false, false},
+    {"Combo2", Combo, "Frame3", 2640, 600, 735, 300, "--", none, none, false, false},
+    {"Combo3", Combo, "Frame3", 3480, 600, 735, 300, "--", none, none, false, false},
+    {"Command4", Command, "Frame3", 4440, 600, 735, 375, "Done", none, none, false, false},
+    {"Command5", Command, "Frame3", 5280, 600, 735, 375, "Cansel", none, none, false, false},
+};
+
+bool isKind(QWidget *w, Kind k)
+{
+    switch (k) {
+    case Picture: return qobject_cast<QFrame *>(w) && !qobject_cast<QLabel *>(w) && w->metaObject() == &QFrame::staticMetaObject;
+    case Label: return qobject_cast<QLabel *>(w);
+    case Slider: return qobject_cast<QSlider *>(w);
+    case Frame: return qobject_cast<QGroupBox *>(w);
+    case Option: return qobject_cast<QRadioButton *>(w);
+    case Command: return qobject_cast<QPushButton *>(w);
+    case Combo: return qobject_cast<QComboBox *>(w) && static_cast<QComboBox *>(w)->isEditable();
+    }
+    return false;
+}
+
+QString captionOf(QWidget *w)
+{
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->text();
+    if (auto *g = qobject_cast<QGroupBox *>(w))
+        return g->title();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    return {};
+}
+
+// The inner top-left of a container: inside the border of a picture area;
+// a frame's and the window's children are placed from their own corner.
+QPoint innerOrigin(QWidget *container)
+{
+    if (container->metaObject() == &QFrame::staticMetaObject)
+        return static_cast<QFrame *>(container)->contentsRect().topLeft();
+    return {0, 0};
+}
+
+}  // namespace
+
+class TestDesign : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { setupOnce(); }
+    void control_data();
+    void control();
+    void noOtherControls();
+    void window();
+    void overlapsFirstNamedOnTop_data();
+    void overlapsFirstNamedOnTop();
+    void sliders();
+    void panelBelowTheClientArea();
+    void startupState();
+    void colourProcedures_data();
+    void colourProcedures();
+    void sampleTextRendersJapanese();
+    void tabOrder_data();
+    void tabOrder();
+    void arrowKeysMoveWithinAGroup();
+    void panelNeverTakesTabFocus();
+    void icon();
+};
+
+void TestDesign::control_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(rows)); ++i)
+        QTest::newRow(rows[i].name) << i;
+}
+
+void TestDesign::control()
+{
+    QFETCH(int, row);
+    const Row &r = rows[row];
+    Fixture f;
+    QWidget *w = f.form.findChild<QWidget *>(QLatin1String(r.name));
+    QVERIFY2(w, r.name);
+    QVERIFY2(isKind(w, r.kind), w->metaObject()->className());
+    QCOMPARE(w->parentWidget()->objectName(), QString::fromLatin1(r.in));
+
+    const QRect expected(r.left / 15, r.top / 15, r.width / 15, r.height / 15);
+    QCOMPARE(w->geometry().translated(-innerOrigin(w->parentWidget())), expected);
+    QCOMPARE(captionOf(w), QString::fromUtf8(r.caption));
+    QVERIFY(w->isEnabled());
+    QVERIFY(!w->isHidden());
+
+    if (r.text != none)
+        QCOMPARE(value(w->palette().color(QPalette::WindowText)), r.text);
+    if (r.back != none) {
+        const auto role = r.kind == Command ? QPalette::Button : QPalette::Window;
+        QCOMPARE(value(w->palette().color(role)), r.back);
+        if (r.kind != Command)
+            QVERIFY(w->autoFillBackground());
+    }
+    if (r.kind == Label && r.back == none)
+        QVERIFY2(!w->autoFillBackground(), "the sample text has no background of its own");
+    if (r.kind == Command && r.back == none)
+        QCOMPARE(w->palette().color(QPalette::Button), QApplication::palette().color(QPalette::Button));
+
+    if (r.kind == Label || r.kind == Picture) {
+        auto *frame = static_cast<QFrame *>(w);
+        QCOMPARE(frame->frameWidth() > 0, r.framed);
+        if (r.framed)
+            QCOMPARE(frame->frameShadow(), QFrame::Sunken);
+    }
+    if (r.kind == Label) {
+        const Qt::Alignment a = static_cast<QLabel *>(w)->alignment();
+        QCOMPARE(bool(a & Qt::AlignRight), r.right);
+        QCOMPARE(bool(a & Qt::AlignLeft), !r.right);
+    }
+}
+
+void TestDesign::noOtherControls()
+{
+    Fixture f;
+    QStringList named;
+    for (QWidget *w : f.form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        named << w->objectName();
+    for (const char *container : {"Picture1", "Frame1", "Frame2", "Frame3"})
+        for (QWidget *w : f.get<QWidget>(container)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            named << w->objectName();
+    named.sort();
+    QStringList designed;
+    for (const Row &r : rows)
+        designed << QString::fromLatin1(r.name);
+    designed.sort();
+    QCOMPARE(named, designed);
+}
+
+void TestDesign::window()
+{
+    Fixture f;
+    QCOMPARE(f.form.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(f.form.windowTitle(), QStringLiteral("ＫＡＬＯＶＩＮVer,4.0"));
+    QCOMPARE(f.form.geometry(), QRect(1140 / 15, 1515 / 15, 6780 / 15, 4635 / 15));
+    QCOMPARE(f.form.minimumSize(), f.form.maximumSize());
+    QCOMPARE(value(f.form.palette().color(QPalette::Window)), 0xC0C0C0);
+    QVERIFY(f.form.autoFillBackground());
+
+    const Qt::WindowFlags flags = f.form.windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+    // Closing ends the program: the window is an ordinary top level that quits on close.
+    QVERIFY(f.form.testAttribute(Qt::WA_QuitOnClose));
+
+    // No default button and no access keys.
+    for (QPushButton *b : f.form.findChildren<QPushButton *>()) {
+        QVERIFY2(!b->isDefault() && !b->autoDefault(), qPrintable(b->objectName()));
+        QVERIFY(!b->text().contains('&'));
+    }
+}
+
+void TestDesign::overlapsFirstNamedOnTop_data()
+{
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("under");
+    QTest::addColumn<QPoint>("point");  // twips, in the container, inside both
+    QTest::newRow("Option4 over Option3") << "Option4" << "Option3" << QPoint(1020, 480);
+    QTest::newRow("Option2 over Option1") << "Option2" << "Option1" << QPoint(847, 480);
+    QTest::newRow("Command3 over Command2") << "Command3" << "Command2" << QPoint(5767, 4200);
+}
+
+void TestDesign::overlapsFirstNamedOnTop()
+{
+    QFETCH(QString, top);
+    QFETCH(QString, under);
+    QFETCH(QPoint, point);
+    Fixture f;
+    QWidget *upper = f.form.findChild<QWidget *>(top);
+    QWidget *lower = f.form.findChild<QWidget *>(under);
+    const QPoint p(point.x() / 15, point.y() / 15);
+    QVERIFY(upper->geometry().contains(p));
+    QVERIFY(lower->geometry().contains(p));
+    QCOMPARE(upper->parentWidget()->childAt(p), upper);
+}
+
+void TestDesign::sliders()
+{
+    Fixture f;
+    for (const char *name : {"Slider1", "Slider2", "Slider3"}) {
+        auto *s = f.get<QSlider>(name);
+        QCOMPARE(s->orientation(), Qt::Horizontal);
+        QCOMPARE(s->minimum(), 0);
+        QCOMPARE(s->maximum(), 255);
+        QCOMPARE(s->singleStep(), 1);
+        QCOMPARE(s->pageStep(), 8);
+        QCOMPARE(s->tickPosition(), QSlider::TicksBelow);
+        QCOMPARE(s->tickInterval(), 16);
+        QCOMPARE(s->value(), 0);
+        QVERIFY(!s->invertedAppearance());
+    }
+}
+
+void TestDesign::panelBelowTheClientArea()
+{
+    Fixture f;
+    auto *panel = f.get<QGroupBox>("Frame3");
+    QCOMPARE(f.form.height(), 309);
+    QVERIFY2(panel->geometry().top() >= f.form.height(), "no pixel of the panel shows at the design size");
+    QVERIFY(!panel->isHidden());
+
+    f.form.setOuterHeight(Form1::outerOpen);
+    QCOMPARE(f.form.size(), QSize(452, 392));
+    QCOMPARE(f.form.minimumSize(), f.form.maximumSize());
+    QCOMPARE(f.form.height() - (panel->geometry().bottom() + 1), 105 / 15);
+
+    f.form.setOuterHeight(Form1::outerClosed);
+    QCOMPARE(f.form.size(), QSize(452, 309));
+}
+
+void TestDesign::startupState()
+{
+    Fixture f;
+    Form1 &w = f.form;
+    QCOMPARE((QList<int>{w.hb1, w.hb2, w.hb3, w.hf1, w.hf2, w.hf3}), (QList<int>{0, 0, 0, 255, 255, 255}));
+    QVERIFY(w.co.empty() && w.co1.empty() && w.co2.empty());
+    QCOMPARE(int(w.nyuryoku), 0);
+    QCOMPARE(int(w.flag), 0);
+    static_assert(std::is_same_v<decltype(w.hb1), std::int16_t> && std::is_same_v<decltype(w.flag), std::int16_t>);
+
+    QCOMPARE(readouts(w), QStringLiteral("0 00 0 00 0 00"));
+    QCOMPARE(test::sliders(w), QStringLiteral("0 0 0"));
+    QCOMPARE(previewBackground(w), 0x000000);
+    QCOMPARE(previewText(w), 0xFFFFFF);
+    QCOMPARE(f.get<QLabel>("Label1")->font().pointSize(), 32);
+
+    QVERIFY(f.get<QRadioButton>("Option1")->isChecked());
+    QVERIFY(!f.get<QRadioButton>("Option2")->isChecked());
+    QVERIFY(f.get<QRadioButton>("Option3")->isChecked());
+    QVERIFY(!f.get<QRadioButton>("Option4")->isChecked());
+    QVERIFY(!f.get<QRadioButton>("Option5")->isChecked());
+    QVERIFY(!f.get<QRadioButton>("Option6")->isChecked());
+    for (const char *name : {"Combo1", "Combo2", "Combo3"}) {
+        QCOMPARE(f.get<QComboBox>(name)->currentText(), QStringLiteral("--"));
+        QCOMPARE(f.get<QComboBox>(name)->count(), 0);
+    }
+    QCOMPARE(f.platform.beeps, 0);
+    QVERIFY(f.platform.boxes.isEmpty());
+}
+
+void TestDesign::colourProcedures_data()
+{
+    QTest::addColumn<QList<int>>("channels");
+    QTest::addColumn<int>("colour");
+    QTest::newRow("orange") << QList<int>{255, 128, 0} << 0x0080FF;
+    QTest::newRow("blue") << QList<int>{0, 0, 255} << 0xFF0000;
+    QTest::newRow("white") << QList<int>{255, 255, 255} << 0xFFFFFF;
+    QTest::newRow("dark") << QList<int>{1, 2, 3} << 0x030201;
+}
+
+void TestDesign::colourProcedures()
+{
+    QFETCH(QList<int>, channels);
+    QFETCH(int, colour);
+    Fixture f;
+    Form1 &w = f.form;
+    w.hb1 = std::int16_t(channels[0]);
+    w.hb2 = std::int16_t(channels[1]);
+    w.hb3 = std::int16_t(channels[2]);
+    w.bcolor();
+    QCOMPARE(previewBackground(w), colour);
+    QCOMPARE(previewText(w), 0xFFFFFF);
+
+    w.hf1 = std::int16_t(channels[2]);
+    w.hf2 = std::int16_t(channels[1]);
+    w.hf3 = std::int16_t(channels[0]);
+    w.fontcolor();
+    QCOMPARE(previewText(w), channels[2] + 256 * channels[1] + 65536 * channels[0]);
+    QCOMPARE(previewBackground(w), colour);
+    // Neither touches a variable or a readout.
+    QCOMPARE(readouts(w), QStringLiteral("0 00 0 00 0 00"));
+}
+
+void TestDesign::sampleTextRendersJapanese()
+{
+    // Every caption's characters exist in the font the window draws it with:
+    // no boxes for missing glyphs.
+    Fixture f;
+    for (QWidget *w : f.form.findChildren<QWidget *>()) {
+        const QString text = captionOf(w);
+        const QFontMetrics metrics(w->font());
+        for (QChar c : text)
+            QVERIFY2(metrics.inFontUcs4(c.unicode()), qPrintable(w->objectName() + ": " + QString(c)));
+    }
+    QVERIFY(QFontMetrics(f.form.font()).inFontUcs4(U'色'));
+}
+
+void TestDesign::tabOrder_data()
+{
+    QTest::addColumn<bool>("panelOpen");
+    QTest::addColumn<bool>("option4");
+    QTest::addColumn<QStringList>("forwards");
+    QTest::newRow("design state")
+        << false << false
+        << QStringList{"Option3", "Command1", "Option1", "Command2", "Command3", "Slider1", "Slider2", "Slider3", "Option3"};
+    QTest::newRow("second notation selected")
+        << false << true
+        << QStringList{"Option4", "Command1", "Option1", "Command2", "Command3", "Slider1", "Slider2", "Slider3", "Option4"};
+    QTest::newRow("panel open") << true << false << QStringList{"Option3", "Slider1", "Slider2", "Slider3", "Option3"};
+}
+
+void TestDesign::tabOrder()
+{
+    QFETCH(bool, panelOpen);
+    QFETCH(bool, option4);
+    QFETCH(QStringList, forwards);
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    QCOMPARE(QApplication::focusWidget(), f.get<QWidget>("Option3"));
+    if (option4)
+        QTest::mouseClick(f.get<QRadioButton>("Option4"), Qt::LeftButton);
+    if (panelOpen)
+        QTest::mouseClick(f.get<QPushButton>("Command3"), Qt::LeftButton);
+    f.get<QWidget>(qPrintable(forwards.first()))->setFocus(Qt::OtherFocusReason);
+
+    QStringList seen{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < forwards.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(seen, forwards);
+
+    QStringList back{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < forwards.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        back << QApplication::focusWidget()->objectName();
+    }
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(back, forwards);
+}
+
+void TestDesign::arrowKeysMoveWithinAGroup()
+{
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    auto *option3 = f.get<QRadioButton>("Option3");
+    auto *option4 = f.get<QRadioButton>("Option4");
+    QCOMPARE(QApplication::focusWidget(), option3);
+    QTest::keyClick(option3, Qt::Key_Right);
+    QVERIFY(option4->isChecked());
+    QCOMPARE(QApplication::focusWidget(), option4);
+    // The group is still one stop, now on the selected option.
+    QTest::keyClick(option4, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), option4);
+}
+
+void TestDesign::panelNeverTakesTabFocus()
+{
+    Fixture f;
+    for (const char *name : {"Option5", "Option6", "Combo1", "Combo2", "Combo3", "Command4", "Command5", "Frame3"})
+        QVERIFY2(!(f.get<QWidget>(name)->focusPolicy() & Qt::TabFocus), name);
+    // The lists can still be typed into after a click.
+    QVERIFY(f.get<QComboBox>("Combo1")->focusPolicy() & Qt::ClickFocus);
+    for (const char *name : {"Picture1", "Label1", "Label5", "Frame1", "Frame2"})
+        QVERIFY2(!(f.get<QWidget>(name)->focusPolicy() & Qt::TabFocus), name);
+}
+
+void TestDesign::icon()
+{
+    const QIcon icon = QApplication::windowIcon();
+    QVERIFY(!icon.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    QVERIFY(sizes.contains(QSize(16, 16)));
+    QVERIFY(sizes.contains(QSize(32, 32)));
+    for (int size : {16, 32}) {
+        const QImage image = icon.pixmap(size).toImage();
+        QCOMPARE(image.size(), QSize(size, size));
+        QSet<QRgb> colours;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                colours.insert(image.pixel(x, y));
+        QVERIFY2(colours.size() <= 16, "16 colours at the most");
+    }
+}
+
+QTEST_MAIN(TestDesign)
+#include "tst_design.moc"
