@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -232,8 +233,13 @@ void Form1::build()
         }
         if (c.flags & NoTabStop)
             w->setFocusPolicy(c.kind == Kind::Combo ? Qt::ClickFocus : Qt::NoFocus);
-        if (c.accessibleName)
+        if (c.accessibleName) {
             w->setAccessibleName(QString::fromUtf16(c.accessibleName));
+            // On Linux Qt gives a combo box its text as the name; the text
+            // field, where a screen reader lands, carries the name instead.
+            if (auto *combo = qobject_cast<QComboBox *>(w))
+                combo->lineEdit()->setAccessibleName(w->accessibleName());
+        }
 
         controls_.insert(w->objectName(), w);
         byRow_[row] = w;
@@ -243,6 +249,11 @@ void Form1::build()
         if (design[row].flags & OnTop)
             byRow_[row]->raise();
     }
+    // Each channel caption labels its slider and its value list, a relation
+    // that screen readers follow. No caption has an access key, so this adds none.
+    for (const auto &[caption, buddy] : {std::pair{"Label2", "Slider1"}, {"Label3", "Slider2"}, {"Label4", "Slider3"},
+                                         {"Label11", "Combo1"}, {"Label12", "Combo2"}, {"Label13", "Combo3"}})
+        static_cast<QLabel *>(control(caption))->setBuddy(control(buddy));
     // The picture area has no handlers and never takes the focus.
     control("Picture1")->setFocusPolicy(Qt::NoFocus);
 }
