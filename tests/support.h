@@ -6,6 +6,7 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QPalette>
@@ -54,6 +55,32 @@ inline QString sliders(QWidget &form)
     for (const char *n : {"Slider1", "Slider2", "Slider3"})
         t << QString::number(find<QSlider>(form, n)->value());
     return t.join(' ');
+}
+
+// Everything a person or a caller can see of the window, as one text, to
+// show that an event changed nothing.
+inline QString snapshot(Form1 &form)
+{
+    QStringList t;
+    t << QStringLiteral("vars %1 %2 %3 %4 %5 %6 [%7] [%8] [%9] %10 %11")
+             .arg(form.hb1).arg(form.hb2).arg(form.hb3).arg(form.hf1).arg(form.hf2).arg(form.hf3)
+             .arg(QString::fromStdU16String(form.co), QString::fromStdU16String(form.co1),
+                  QString::fromStdU16String(form.co2))
+             .arg(form.nyuryoku).arg(form.flag);
+    t << "readouts " + readouts(form) << "sliders " + sliders(form);
+    t << QStringLiteral("preview %1 %2").arg(previewBackground(form)).arg(previewText(form));
+    t << QStringLiteral("size %1x%2").arg(form.width()).arg(form.height());
+    for (QWidget *w : form.findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty())
+            continue;
+        QString line = w->objectName() + (w->isEnabled() ? " on" : " off");
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            line += b->isChecked() ? " checked" : "";
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            line += QStringLiteral(" [%1] %2 %3").arg(c->currentText()).arg(c->count()).arg(c->count() ? c->itemText(c->count() - 1) : "");
+        t << line;
+    }
+    return t.join('\n');
 }
 
 // A fresh window on a scripted desktop.

@@ -1,6 +1,7 @@
 #include "style.h"
 
 #include <QDialogButtonBox>
+#include <QStyleOption>
 
 namespace kalovin::ui {
 
@@ -21,6 +22,37 @@ int KalovinStyle::styleHint(StyleHint hint, const QStyleOption *option, const QW
     default:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+}
+
+}  // namespace kalovin::ui
+
+namespace kalovin::ui {
+
+int KalovinStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    // The sliders are 17 pixels high with ticks below: a thumb of the
+    // desktop's full size would be cut off at the top.
+    switch (metric) {
+    case PM_SliderThickness:
+        return 11;
+    case PM_SliderLength:
+        return 11;
+    case PM_SliderTickmarkOffset:
+        return 2;
+    default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+}
+
+QStyle::SubControl KalovinStyle::hitTestComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                                       const QPoint &pos, const QWidget *widget) const
+{
+    const SubControl hit = QProxyStyle::hitTestComplexControl(control, option, pos, widget);
+    // Anywhere on a slider beside the thumb counts as its track, the tick
+    // marks included, so every such click moves it one page.
+    if (control == CC_Slider && hit != SC_SliderHandle && option->rect.contains(pos))
+        return SC_SliderGroove;
+    return hit;
 }
 
 }  // namespace kalovin::ui

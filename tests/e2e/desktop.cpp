@@ -1,0 +1,387 @@
+#include "desktop.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QThread>
+
+// Xlib's macros (None, Bool, Status, KeyPress ...) clash with Qt's names:
+// these headers come last and stay in this file.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+extern "C" {
+#include <xdo.h>
+}
+
+namespace e2e {
+
+bool waitUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (done())
+            return true;
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(15);
+    }
+}
+
+QString hex(Rgb colour) { return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0')).toUpper(); }
+
+int Shot::count(Rgb colour) const
+{
+    return int(std::count(pixels.begin(), pixels.end(), colour));
+}
+
+int Shot::count(const std::function<bool(Rgb)> &match) const
+{
+    return int(std::count_if(pixels.begin(), pixels.end(), match));
+}
+
+namespace {
+
+// Windows come and go between a query and the next request (a message box
+// closing, a popup hiding): such errors only mean "gone".
+int ignoreErrors(Display *, XErrorEvent *) { return 0; }
+
+QString utf8Property(Display *dpy, Window w, const char *name)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const Atom property = XInternAtom(dpy, name, False);
+    if (XGetWindowProperty(dpy, w, property, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) != Success ||
+        !data)
+        return {};
+    QString text = format == 8 ? QString::fromUtf8(reinterpret_cast<const char *>(data), int(count)) : QString();
+    XFree(data);
+    return text;
+}
+
+}  // namespace
+
+struct Desktop::X {
+    Display *dpy = nullptr;
+    xdo_t *xdo = nullptr;
+    int xkbEvent = 0;
+    int bells = 0;
+};
+
+Desktop::Desktop() : x_(std::make_unique<X>()) {}
+
+Desktop::~Desktop()
+{
+    if (x_->xdo)
+        xdo_free(x_->xdo);
+    if (x_->dpy)
+        XCloseDisplay(x_->dpy);
+    if (server_.state() != QProcess::NotRunning) {
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) {
+            server_.kill();
+            server_.waitForFinished(5000);
+        }
+    }
+}
+
+bool Desktop::start(const QString &workDir, QString *error)
+{
+    // -displayfd: the server picks a free display and writes its number to
+    // the given descriptor, here its standard output.
+    server_.setProgram(QStringLiteral("Xvfb"));
+    server_.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten", "tcp",
+                          "-noreset"});
+    server_.setStandardErrorFile(QDir(workDir).filePath(QStringLiteral("xvfb.log")));
+    server_.start();
+    if (!server_.waitForStarted(patience)) {
+        *error = QStringLiteral("Xvfb did not start: ") + server_.errorString();
+        return false;
+    }
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    while (!out.contains('\n') && clock.elapsed() < patience && server_.state() == QProcess::Running) {
+        server_.waitForReadyRead(500);
+        out += server_.readAllStandardOutput();
+    }
+    const QByteArray number = out.trimmed();
+    if (number.isEmpty()) {
+        *error = QStringLiteral("Xvfb gave no display number (see xvfb.log)");
+        return false;
+    }
+    display_ = QStringLiteral(":") + QString::fromLatin1(number);
+
+    XSetErrorHandler(ignoreErrors);
+    x_->dpy = XOpenDisplay(display_.toLatin1().constData());
+    if (!x_->dpy) {
+        *error = QStringLiteral("cannot open display ") + display_;
+        return false;
+    }
+    int opcode = 0, xkbError = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(x_->dpy, &opcode, &x_->xkbEvent, &xkbError, &major, &minor)) {
+        *error = QStringLiteral("the X server has no XKB extension");
+        return false;
+    }
+    XkbSelectEvents(x_->dpy, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(x_->dpy, False);
+
+    x_->xdo = xdo_new(display_.toLatin1().constData());
+    if (!x_->xdo) {
+        *error = QStringLiteral("libxdo cannot open ") + display_;
+        return false;
+    }
+    return true;
+}
+
+QProcessEnvironment Desktop::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("XAUTHORITY"));
+    return env;
+}
+
+void Desktop::pump()
+{
+    XSync(x_->dpy, False);
+    while (XPending(x_->dpy)) {
+        XEvent event;
+        XNextEvent(x_->dpy, &event);
+        if (event.type == x_->xkbEvent && reinterpret_cast<XkbAnyEvent &>(event).xkb_type == XkbBellNotify)
+            ++x_->bells;
+    }
+}
+
+int Desktop::bells()
+{
+    pump();
+    return x_->bells;
+}
+
+QList<TopLevel> Desktop::viewable()
+{
+    QList<TopLevel> result;
+    Display *dpy = x_->dpy;
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count))
+        return result;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy, children[i], &a) || a.map_state != IsViewable)
+            continue;
+        TopLevel t;
+        t.id = children[i];
+        t.title = utf8Property(dpy, children[i], "_NET_WM_NAME");
+        t.geometry = QRect(a.x + a.border_width, a.y + a.border_width, a.width, a.height);
+        t.overrideRedirect = a.override_redirect;
+        result.append(t);
+    }
+    if (children)
+        XFree(children);
+    return result;
+}
+
+TopLevel Desktop::find(const QString &title)
+{
+    for (const TopLevel &t : viewable()) {
+        if (t.title == title)
+            return t;
+    }
+    return {};
+}
+
+QRect Desktop::clientGeometry(WindowId w)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x_->dpy, w, &a))
+        return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(x_->dpy, w, DefaultRootWindow(x_->dpy), 0, 0, &x, &y, &child);
+    return QRect(x, y, a.width, a.height);
+}
+
+bool Desktop::sizeHints(WindowId w, QSize *min, QSize *max)
+{
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(x_->dpy, w, &hints, &supplied))
+        return false;
+    if (!(hints.flags & PMinSize) || !(hints.flags & PMaxSize))
+        return false;
+    *min = QSize(hints.min_width, hints.min_height);
+    *max = QSize(hints.max_width, hints.max_height);
+    return true;
+}
+
+QStringList Desktop::atoms(WindowId w, const char *property)
+{
+    QStringList names;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(x_->dpy, w, XInternAtom(x_->dpy, property, False), 0, 1024, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) != Success ||
+        !data)
+        return names;
+    const auto *list = reinterpret_cast<const Atom *>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+        char *name = XGetAtomName(x_->dpy, list[i]);
+        names << QString::fromLatin1(name);
+        XFree(name);
+    }
+    XFree(data);
+    return names;
+}
+
+std::vector<long> Desktop::cardinals(WindowId w, const char *property)
+{
+    std::vector<long> values;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(x_->dpy, w, XInternAtom(x_->dpy, property, False), 0, 1024, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) != Success ||
+        !data)
+        return values;
+    if (format == 32) {
+        const auto *list = reinterpret_cast<const long *>(data);  // Xlib hands 32-bit items as long
+        values.assign(list, list + count);
+    }
+    XFree(data);
+    return values;
+}
+
+void Desktop::focus(WindowId w)
+{
+    XSetInputFocus(x_->dpy, w, RevertToParent, CurrentTime);
+    XSync(x_->dpy, False);
+}
+
+void Desktop::sendDelete(WindowId w)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = XInternAtom(x_->dpy, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(x_->dpy, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x_->dpy, w, False, NoEventMask, &event);
+    XSync(x_->dpy, False);
+}
+
+Shot Desktop::grab(const QRect &rect)
+{
+    Shot shot;
+    shot.rect = rect;
+    shot.pixels.assign(std::size_t(rect.width() * rect.height()), 0);
+    XImage *image = XGetImage(x_->dpy, DefaultRootWindow(x_->dpy), rect.x(), rect.y(), unsigned(rect.width()),
+                              unsigned(rect.height()), AllPlanes, ZPixmap);
+    if (!image)
+        return shot;
+    for (int y = 0; y < rect.height(); ++y) {
+        for (int x = 0; x < rect.width(); ++x)
+            shot.pixels[std::size_t(y * rect.width() + x)] = Rgb(XGetPixel(image, x, y) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return shot;
+}
+
+void Desktop::screenshot(const QString &file) const
+{
+    QProcess import;
+    import.setProcessEnvironment(environment());
+    import.start(QStringLiteral("import"), {"-window", "root", file});
+    if (!import.waitForFinished(patience))
+        import.kill();
+}
+
+namespace {
+void settle(const xdo_t *xdo) { XSync(xdo->xdpy, False); }
+}  // namespace
+
+void Desktop::move(QPoint p)
+{
+    xdo_move_mouse(x_->xdo, p.x(), p.y(), 0);
+    settle(x_->xdo);
+}
+
+void Desktop::press(int button)
+{
+    xdo_mouse_down(x_->xdo, CURRENTWINDOW, button);
+    settle(x_->xdo);
+}
+
+void Desktop::release(int button)
+{
+    xdo_mouse_up(x_->xdo, CURRENTWINDOW, button);
+    settle(x_->xdo);
+}
+
+void Desktop::click(QPoint p, int button)
+{
+    move(p);
+    press(button);
+    release(button);
+}
+
+void Desktop::key(const char *sequence)
+{
+    xdo_send_keysequence_window(x_->xdo, CURRENTWINDOW, sequence, 12000);
+    settle(x_->xdo);
+}
+
+void Desktop::type(const char *text)
+{
+    xdo_enter_text_window(x_->xdo, CURRENTWINDOW, text, 12000);
+    settle(x_->xdo);
+}
+
+QString Desktop::clipboard(bool *ok) const
+{
+    QProcess xclip;
+    xclip.setProcessEnvironment(environment());
+    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+    const bool finished = xclip.waitForFinished(5000);
+    if (!finished)
+        xclip.kill();
+    const bool good = finished && xclip.exitStatus() == QProcess::NormalExit && xclip.exitCode() == 0;
+    if (ok)
+        *ok = good;
+    return good ? QString::fromUtf8(xclip.readAllStandardOutput()) : QString();
+}
+
+bool Desktop::setClipboard(const QString &text) const
+{
+    // xclip forks a child that owns the selection until another program
+    // takes it; the child's output goes nowhere so that the parent can end.
+    QProcess xclip;
+    xclip.setProcessEnvironment(environment());
+    xclip.setStandardOutputFile(QProcess::nullDevice());
+    xclip.setStandardErrorFile(QProcess::nullDevice());
+    xclip.start(QStringLiteral("xclip"), {"-i", "-selection", "clipboard"});
+    if (!xclip.waitForStarted(patience))
+        return false;
+    xclip.write(text.toUtf8());
+    xclip.closeWriteChannel();
+    return xclip.waitForFinished(patience) && xclip.exitCode() == 0;
+}
+
+WindowId Desktop::clipboardOwner()
+{
+    return XGetSelectionOwner(x_->dpy, XInternAtom(x_->dpy, "CLIPBOARD", False));
+}
+
+}  // namespace e2e

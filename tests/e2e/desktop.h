@@ -1,0 +1,109 @@
+#pragma once
+// A private X display for one scenario and what a person does on it: Xvfb on
+// a free display, real pointer and key events through XTEST (libxdo), pixels
+// read back from the screen, top-level windows found by their titles, bells
+// counted from XKB BellNotify events, the clipboard read and written by xclip
+// as another program would. Xlib types stay in desktop.cpp, away from Qt's
+// headers.
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace e2e {
+
+using Rgb = std::uint32_t;     // 0xRRGGBB, as the screen holds it
+using WindowId = unsigned long;
+
+// Generous on purpose: a loaded two-core machine can stall a paint for seconds.
+inline constexpr int patience = 20000;
+
+// Polls `done` until it holds or `ms` have passed, keeping Qt's own events
+// (child processes ending) flowing meanwhile.
+bool waitUntil(const std::function<bool()> &done, int ms = patience);
+
+// The colour value 0x00BBGGRR of the program as a screen pixel.
+constexpr Rgb rgb(int red, int green, int blue) { return Rgb(red) << 16 | Rgb(green) << 8 | Rgb(blue); }
+QString hex(Rgb colour);
+
+// A rectangle of the screen at one moment.
+struct Shot {
+    QRect rect;  // screen coordinates
+    std::vector<Rgb> pixels;
+    Rgb at(int x, int y) const { return pixels[std::size_t((y - rect.y()) * rect.width() + (x - rect.x()))]; }
+    Rgb at(QPoint p) const { return at(p.x(), p.y()); }
+    int count(Rgb colour) const;
+    int count(const std::function<bool(Rgb)> &match) const;
+    bool operator==(const Shot &o) const { return rect == o.rect && pixels == o.pixels; }
+};
+
+struct TopLevel {
+    WindowId id = 0;
+    QString title;
+    QRect geometry;  // screen coordinates of the client area
+    bool overrideRedirect = false;
+};
+
+class Desktop {
+public:
+    Desktop();
+    ~Desktop();
+    Desktop(const Desktop &) = delete;
+    Desktop &operator=(const Desktop &) = delete;
+
+    // Starts Xvfb (24-bit, 96 dpi) and connects; false with a reason on error.
+    bool start(const QString &workDir, QString *error);
+    QString display() const { return display_; }
+    QProcessEnvironment environment() const;  // DISPLAY set, no Wayland
+
+    // Windows.
+    QList<TopLevel> viewable();  // mapped top-level windows
+    TopLevel find(const QString &title);  // id 0 if none is mapped
+    QRect clientGeometry(WindowId w);
+    bool sizeHints(WindowId w, QSize *min, QSize *max);
+    QStringList atoms(WindowId w, const char *property);   // a property of type ATOM
+    std::vector<long> cardinals(WindowId w, const char *property);  // any 32-bit property
+    void focus(WindowId w);
+    void sendDelete(WindowId w);  // what a window manager sends for the close box
+
+    // Pixels.
+    Shot grab(const QRect &rect);
+    Rgb pixel(QPoint p) { return grab(QRect(p, QSize(1, 1))).pixels.front(); }
+    void screenshot(const QString &file) const;
+
+    // Input, all through XTEST.
+    void move(QPoint p);
+    void press(int button = 1);
+    void release(int button = 1);
+    void click(QPoint p, int button = 1);
+    void key(const char *sequence);   // "Right", "ctrl+a", "Page_Up"
+    void type(const char *text);
+
+    // Bells rung so far.
+    int bells();
+
+    // The clipboard as another program sees it; empty with ok=false when
+    // nobody owns it or the owner does not answer.
+    QString clipboard(bool *ok = nullptr) const;
+    bool setClipboard(const QString &text) const;  // xclip becomes the owner
+    WindowId clipboardOwner();
+
+private:
+    void pump();
+
+    struct X;
+    std::unique_ptr<X> x_;
+    QProcess server_;
+    QString display_;
+};
+
+}  // namespace e2e
