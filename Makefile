@@ -10,7 +10,7 @@ all: build
 build:
 	@scripts/deps run
 	@$(configure)
-	@cmake --build $(BUILD)
+	@cmake --build $(BUILD) --target kalovin
 
 run: build
 	@scripts/run $(BUILD)/kalovin
