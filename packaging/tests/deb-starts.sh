@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# deb-starts.sh CPackConfig.cmake WORKDIR APP_ID
+# Builds the .deb with CPack, checks what it holds and what it depends on,
+# unpacks it into a throwaway root and starts the unpacked program on a
+# private Xvfb until its window is mapped. Exits 77 (skipped) only where a
+# tool is missing.
+set -euo pipefail
+config=$1 work=$2 id=$3
+
+for tool in cpack dpkg-deb dpkg-shlibdeps Xvfb xdotool xprop; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (scripts/deps test installs it)"
+    exit 77
+  fi
+done
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+rm -rf "$work"
+mkdir -p "$work"
+cpack --config "$config" -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack"; }
+debs=("$work"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in $work/out"
+deb=${debs[0]}
+echo "package: $deb"
+
+# What it holds: everything under /usr, and the five files of the program.
+dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
+if grep -v '^\./usr/' "$work/contents" | grep -v '^\./$' | grep -q .; then
+  fail "files outside /usr: $(grep -v '^\./usr/' "$work/contents" | grep -v '^\./$' | tr '\n' ' ')"
+fi
+for f in usr/bin/kalovin "usr/share/applications/$id.desktop" "usr/share/icons/hicolor/16x16/apps/$id.png" \
+         "usr/share/icons/hicolor/32x32/apps/$id.png" "usr/share/metainfo/$id.metainfo.xml"; do
+  grep -qx "\./$f" "$work/contents" || fail "$f is not in the package"
+done
+
+# What it depends on: the computed libraries plus what is loaded at run time.
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for p in libqt6widgets6 libc6 fonts-ipaexfont-gothic qt6-qpa-plugins; do
+  [[ ", $depends," == *", $p"[\ ,]* ]] || fail "Depends lacks $p"
+done
+[ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+app=
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=:$(head -n1 "$work/display")
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+"$root/usr/bin/kalovin" >"$work/app.log" 2>&1 &
+app=$!
+win=$(timeout 20 xdotool search --sync --onlyvisible --class kalovin | head -n1) || true
+[ -n "$win" ] || { cat "$work/app.log" >&2; fail "the unpacked program's window did not appear"; }
+kill -0 "$app" 2>/dev/null || fail "the program ended after its window appeared"
+echo "window $win mapped"
+
+# The menu entry's StartupWMClass is the window's class, so the desktop puts
+# the window under the entry's icon.
+class=$(xprop -id "$win" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
+wmclass=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$id.desktop")
+[ "$class" = "$wmclass" ] || fail "window class '$class', menu entry's StartupWMClass '$wmclass'"
+
+# The window carries its icon in both sizes.
+icons=$(xprop -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
+for s in 16 32; do
+  [[ "$icons" == *"Icon ($s x $s)"* ]] || fail "window icon without ${s}x$s: '$icons'"
+done
+echo "PASS"

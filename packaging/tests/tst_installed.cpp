@@ -1,0 +1,181 @@
+// The tree that `cmake --install` lays out under /usr (staged in a DESTDIR
+// by the packaging_stage test): the desktop's validators accept the menu
+// entry and the metainfo, the files point at each other and at what is
+// installed, and the theme's icons are the window's icon.
+#include "startup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace {
+
+const QString appId = QStringLiteral(KALOVIN_APP_ID);
+
+QString installed(const QString &path) { return QStringLiteral(KALOVIN_STAGE "/usr/") + path; }
+QString desktopFile() { return installed("share/applications/" + appId + ".desktop"); }
+QString metainfoFile() { return installed("share/metainfo/" + appId + ".metainfo.xml"); }
+QString themeIcon(int size) { return installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(size) + appId + ".png"); }
+
+// The [Desktop Entry] group, key (with its locale) to value.
+QHash<QString, QString> desktopEntry()
+{
+    QHash<QString, QString> entry;
+    QFile f(desktopFile());
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return entry;
+    bool inGroup = false;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith('['))
+            inGroup = line == QLatin1String("[Desktop Entry]");
+        else if (inGroup && !line.isEmpty() && !line.startsWith('#') && line.contains('='))
+            entry.insert(line.section('=', 0, 0).trimmed(), line.section('=', 1).trimmed());
+    }
+    return entry;
+}
+
+// The metainfo's elements as "element[attr=value]" -> text, e.g.
+// "summary[xml:lang=ja]", "launchable[type=desktop-id]", "image[type=source]".
+QMultiHash<QString, QString> metainfo()
+{
+    QMultiHash<QString, QString> elements;
+    QFile f(metainfoFile());
+    if (!f.open(QIODevice::ReadOnly))
+        return elements;
+    QXmlStreamReader xml(&f);
+    const QStringList leaves{"id", "name", "summary", "launchable", "binary", "image", "release"};
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || !leaves.contains(xml.name().toString()))
+            continue;
+        QString key = xml.name().toString();
+        for (const QXmlStreamAttribute &a : xml.attributes())
+            key += QStringLiteral("[%1=%2]").arg(a.qualifiedName(), a.value());
+        elements.insert(key, xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified());
+    }
+    if (xml.hasError())
+        qWarning("%s: %s", qPrintable(metainfoFile()), qPrintable(xml.errorString()));
+    return elements;
+}
+
+}  // namespace
+
+class TestInstalled : public QObject {
+    Q_OBJECT
+
+private slots:
+    void validators_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("package");
+        QTest::newRow("menu entry") << "desktop-file-validate" << QStringList{desktopFile()} << "desktop-file-utils";
+        QTest::newRow("metainfo") << "appstreamcli" << QStringList{"validate", "--no-net", "--no-color", metainfoFile()}
+                                  << "appstream";
+    }
+    void validators()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, package);
+        const QString program = QStandardPaths::findExecutable(tool);
+        if (program.isEmpty())
+            QSKIP(qPrintable(tool + " is not installed (Debian package " + package + "; scripts/deps test installs it)"));
+        QVERIFY2(QFileInfo::exists(arguments.last()), qPrintable(arguments.last()));
+
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, arguments);
+        QVERIFY(p.waitForFinished(60000));
+        const QString output = QString::fromUtf8(p.readAll());
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(output));
+        // desktop-file-validate says nothing at all about a clean file; its
+        // warnings and hints leave the exit code at 0.
+        if (tool == QLatin1String("desktop-file-validate"))
+            QVERIFY2(output.trimmed().isEmpty(), qPrintable(output));
+    }
+
+    // What the validators cannot know: that the entry starts the installed
+    // program, finds the installed icon and speaks Japanese.
+    void menuEntry()
+    {
+        const auto entry = desktopEntry();
+        QVERIFY2(!entry.isEmpty(), qPrintable(desktopFile()));
+        const QString exec = entry.value("Exec");
+        // The program reads no command line: a field code would pass it files
+        // or URLs that it ignores.
+        QVERIFY2(!exec.contains('%'), qPrintable(exec));
+        QVERIFY2(!exec.contains('/') && !exec.contains(' '), qPrintable(exec));
+        const QFileInfo program(installed("bin/" + exec));
+        QVERIFY2(program.isFile() && program.isExecutable(), qPrintable(program.filePath()));
+        QCOMPARE(entry.value("TryExec"), exec);
+        QCOMPARE(entry.value("Icon"), appId);
+        for (int size : {16, 32})
+            QVERIFY2(QFileInfo::exists(themeIcon(size)), qPrintable(themeIcon(size)));
+        for (const char *key : {"Name[ja]", "Comment[ja]"})
+            QVERIFY2(!entry.value(key).isEmpty(), key);
+        QVERIFY(entry.value("Name[ja]") != entry.value("Name") || entry.value("Comment[ja]") != entry.value("Comment"));
+    }
+
+    void metainfoPointsAtTheEntry()
+    {
+        const auto info = metainfo();
+        QVERIFY2(!info.isEmpty(), qPrintable(metainfoFile()));
+        QCOMPARE(info.value("id"), appId);
+        const QString launchable = info.value("launchable[type=desktop-id]");
+        QCOMPARE(launchable, QFileInfo(desktopFile()).fileName());
+        QCOMPARE(info.value("binary"), desktopEntry().value("Exec"));
+        QVERIFY(!info.value("summary").isEmpty());
+        QVERIFY(!info.value("summary[xml:lang=ja]").isEmpty());
+        QVERIFY(info.value("summary[xml:lang=ja]") != info.value("summary"));
+        const QString screenshot = info.value("image[type=source]");
+        QVERIFY2(screenshot.startsWith("https://") && screenshot.endsWith(".png"), qPrintable(screenshot));
+        // The version being built has its release entry.
+        const QString release = "release[version=" + QStringLiteral(KALOVIN_VERSION) + "]";
+        const QStringList keys = info.keys();
+        QVERIFY2(std::any_of(keys.begin(), keys.end(), [&](const QString &k) { return k.startsWith(release); }),
+                 qPrintable(keys.filter("release").join(", ")));
+    }
+
+    // The icon theme's PNGs carry the window icon's pixels exactly.
+    void themeIcons_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("16x16") << 16;
+        QTest::newRow("32x32") << 32;
+    }
+    void themeIcons()
+    {
+        QFETCH(int, size);
+        const QIcon window = kalovin::applicationIcon();
+        QVERIFY2(window.availableSizes().contains(QSize(size, size)), "the window icon has no image of this size");
+        const QImage expected = window.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(expected.size(), QSize(size, size));
+
+        QImage png(themeIcon(size), "png");
+        QVERIFY2(!png.isNull(), qPrintable(themeIcon(size)));
+        QCOMPARE(png.size(), QSize(size, size));
+        png = png.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                if (png.pixel(x, y) != expected.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2): theme #%3, window #%4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(png.pixel(x, y), 8, 16, QChar('0'))
+                                         .arg(expected.pixel(x, y), 8, 16, QChar('0'))));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestInstalled)
+#include "tst_installed.moc"
