@@ -229,6 +229,10 @@ void Form1::build()
             setColour(w, QPalette::WindowText, c.text);
         if (c.back >= 0) {
             setColour(w, c.kind == Kind::Command ? QPalette::Button : QPalette::Window, c.back);
+            // A button's own background role is Button, also for an option
+            // button: its filled background is drawn in that role.
+            if (c.kind == Kind::Option)
+                setColour(w, QPalette::Button, c.back);
             w->setAutoFillBackground(c.kind != Kind::Command);
         }
         if (c.flags & NoTabStop)
