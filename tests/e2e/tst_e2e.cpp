@@ -1,0 +1,694 @@
+// The real program on a real X display, driven from outside as a person
+// drives it: pointer and keys through XTEST, the screen read back pixel by
+// pixel, message boxes found by their titles and answered with keys, the
+// clipboard read by another program, bells heard through XKB.
+//
+// Each scenario gets its own Xvfb and its own kalovin. On a failure the
+// screen and the program's output are saved under e2e-artifacts/ in the
+// build directory.
+#include "desktop.h"
+#include "layout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace e2e;
+
+namespace {
+
+constexpr Rgb black = rgb(0, 0, 0);
+constexpr Rgb white = rgb(255, 255, 255);
+constexpr Rgb grey = rgb(0xC0, 0xC0, 0xC0);
+constexpr Rgb red = rgb(255, 0, 0);
+constexpr Rgb green = rgb(0, 192, 0);
+constexpr Rgb blue = rgb(0, 0, 255);
+// A thin sunken border: dark above and left, white below and right.
+constexpr Rgb borderDark = rgb(128, 128, 128);
+
+const QString mainTitle = QString::fromUtf8("ＫＡＬＯＶＩＮVer,4.0");
+const QString copyTitle = QString::fromUtf8("確認");
+const QString exitTitle = QString::fromUtf8("終了確認");
+
+QString programPath()
+{
+    const QString fromEnv = qEnvironmentVariable("KALOVIN_BINARY");
+    return fromEnv.isEmpty() ? QStringLiteral(KALOVIN_BINARY) : fromEnv;
+}
+
+QString artifactsRoot()
+{
+    const QString fromEnv = qEnvironmentVariable("KALOVIN_E2E_ARTIFACTS");
+    return fromEnv.isEmpty() ? QStringLiteral(E2E_ARTIFACTS) : fromEnv;
+}
+
+// A failed check as a sentence, or empty.
+#define CHECK(expression)                                                                                    \
+    do {                                                                                                     \
+        const QString why_ = (expression);                                                                   \
+        QVERIFY2(why_.isEmpty(), qPrintable(why_));                                                          \
+    } while (false)
+
+// One Xvfb with one kalovin on it.
+struct Session {
+    QTemporaryDir work;
+    Desktop desk;
+    QProcess app;
+    int scale = 1;
+    WindowId window = 0;
+    QPoint origin;  // the client area's top-left on the screen
+
+    QString logFile() const { return work.filePath(QStringLiteral("kalovin.log")); }
+
+    QString start(int factor)
+    {
+        scale = factor;
+        QString error;
+        if (!work.isValid())
+            return QStringLiteral("no temporary directory");
+        if (!desk.start(work.path(), &error))
+            return error;
+
+        QProcessEnvironment env = desk.environment();
+        for (const char *name : {"QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
+                                 "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "QT_FONT_DPI"})
+            env.remove(QLatin1String(name));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("LANGUAGE"), QString());
+        env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.path());
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        app.setStandardOutputFile(logFile());
+        app.start(programPath(), {});
+        if (!app.waitForStarted(patience))
+            return QStringLiteral("cannot start %1: %2").arg(programPath(), app.errorString());
+
+        if (!waitUntil([&] { return (window = desk.find(mainTitle).id) != 0; }))
+            return QStringLiteral("no window titled %1 was mapped").arg(mainTitle);
+        origin = desk.clientGeometry(window).topLeft();
+        // Painted: the window's grey and the preview's black are on the screen.
+        const bool painted = waitUntil([&] {
+            return desk.pixel(origin + QPoint(3, 3) * scale) == grey && preview() == black;
+        });
+        if (!painted)
+            return QStringLiteral("the window was mapped but never painted grey with a black preview");
+        desk.focus(window);
+        return {};
+    }
+
+    bool running() { return app.state() == QProcess::Running; }
+
+    // Screen geometry of a control, from the design table.
+    QRect rect(const char *control) const { return clientRect(control, scale).translated(origin); }
+    // A point inside a control, in pixels of the design size from its top-left.
+    QPoint at(const char *control, int x, int y) const { return rect(control).topLeft() + QPoint(x, y) * scale; }
+    QPoint centre(const char *control) const { return rect(control).center(); }
+
+    Rgb preview() { return desk.pixel(at("Picture1", 12, 12)); }
+    int textPixels(Rgb colour) { return desk.grab(rect("Label1")).count(colour); }
+    Shot grab(const char *control) { return desk.grab(rect(control)); }
+
+    QString expectPreview(Rgb colour)
+    {
+        if (waitUntil([&] { return preview() == colour; }))
+            return {};
+        return QStringLiteral("the preview shows %1, expected %2").arg(hex(preview()), hex(colour));
+    }
+
+    // The sample text drawn in that colour (its strokes are several pixels
+    // wide at 32 points, so their insides carry the exact colour).
+    QString expectText(Rgb colour)
+    {
+        if (waitUntil([&] { return textPixels(colour) >= 40 * scale * scale; }))
+            return {};
+        return QStringLiteral("the sample text has only %1 pixels of %2").arg(textPixels(colour)).arg(hex(colour));
+    }
+
+    QString expectClientHeight(int height)
+    {
+        if (waitUntil([&] { return desk.clientGeometry(window).height() == height; }))
+            return {};
+        return QStringLiteral("the client area is %1 px high, expected %2")
+            .arg(desk.clientGeometry(window).height())
+            .arg(height);
+    }
+
+    QString expectChange(const char *control, const Shot &before)
+    {
+        if (waitUntil([&] { return !(grab(control) == before); }))
+            return {};
+        return QStringLiteral("%1 did not change on the screen").arg(QLatin1String(control));
+    }
+
+    QString expectClipboard(const QString &text)
+    {
+        QString seen;
+        if (waitUntil([&] { return (seen = desk.clipboard()) == text; }))
+            return {};
+        return QStringLiteral("the clipboard holds \"%1\", expected \"%2\"").arg(seen, text);
+    }
+
+    // A message box with that title, mapped and focused; 0 if none came.
+    WindowId waitBox(const QString &title)
+    {
+        WindowId box = 0;
+        if (!waitUntil([&] { return (box = desk.find(title).id) != 0; }))
+            return 0;
+        desk.focus(box);
+        return box;
+    }
+
+    QString expectBoxGone(const QString &title)
+    {
+        if (waitUntil([&] { return desk.find(title).id == 0; }))
+            return {};
+        return QStringLiteral("the box \"%1\" is still open").arg(title);
+    }
+
+    QString expectNoBox()
+    {
+        for (const TopLevel &t : desk.viewable()) {
+            if (t.id != window && !t.title.isEmpty())
+                return QStringLiteral("a window \"%1\" is open").arg(t.title);
+        }
+        return {};
+    }
+
+    // The drop-down list of a combo box: a mapped override-redirect window.
+    TopLevel waitPopup()
+    {
+        TopLevel popup;
+        waitUntil([&] {
+            for (const TopLevel &t : desk.viewable()) {
+                if (t.overrideRedirect && t.id != window && t.geometry.height() > 40) {
+                    popup = t;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return popup;
+    }
+
+    bool popupGone(WindowId popup)
+    {
+        return waitUntil([&] {
+            for (const TopLevel &t : desk.viewable()) {
+                if (t.id == popup)
+                    return false;
+            }
+            return true;
+        });
+    }
+
+    void keys(const char *key, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            desk.key(key);
+    }
+
+    // The slider's thumb when the slider stands at 0 or 255: the thumb spans
+    // the slider's height and about 15 px at either end of its length.
+    QPoint thumbAt(const char *slider, int value) const
+    {
+        const int x = value == 0 ? 6 : px(place(slider).width) - 7;
+        return at(slider, x, 5);
+    }
+
+    // Gives a slider the keyboard focus the way a person does: a click on
+    // its thumb, which does not move it.
+    void focusSlider(const char *slider, int value)
+    {
+        desk.focus(window);
+        desk.click(thumbAt(slider, value));
+    }
+
+    void typeInto(const char *combo, const char *text)
+    {
+        desk.click(at(combo, 12, 10));
+        desk.key("ctrl+a");
+        desk.type(text);
+    }
+
+    void clickOption(const char *option) { desk.click(at(option, 8, 8)); }
+};
+
+}  // namespace
+
+class E2e : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void designState_data();
+    void designState();
+    void sliders();
+    void targets();
+    void copies();
+    void panel();
+    void exitQuestion();
+
+private:
+    QString begin(int scale = 1)
+    {
+        s = std::make_unique<Session>();
+        return s->start(scale);
+    }
+    QString checkCaption(const char *label, Rgb colour);
+    QString checkSunkenWhite(const char *label);
+
+    std::unique_ptr<Session> s;
+};
+
+void E2e::init() { s.reset(); }
+
+void E2e::cleanup()
+{
+    if (s && QTest::currentTestFailed()) {
+        QString name = QString::fromLatin1(QTest::currentTestFunction());
+        if (QTest::currentDataTag())
+            name += QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag());
+        const QString dir = QDir(artifactsRoot()).filePath(name);
+        QDir().mkpath(dir);
+        if (!s->desk.display().isEmpty())
+            s->desk.screenshot(QDir(dir).filePath(QStringLiteral("screen.png")));
+        if (s->running())
+            s->app.kill();
+        s->app.waitForFinished(5000);
+        for (const char *file : {"kalovin.log", "xvfb.log"}) {
+            const QString to = QDir(dir).filePath(QLatin1String(file));
+            QFile::remove(to);
+            QFile::copy(s->work.filePath(QLatin1String(file)), to);
+        }
+        qWarning("e2e: screenshot and program output saved in %s", qPrintable(dir));
+    }
+    if (s && s->running()) {
+        s->app.kill();
+        s->app.waitForFinished(5000);
+    }
+    s.reset();
+}
+
+// How much of `colour` a pixel laid over white shows: the share 0 to 1 it
+// was blended with, or -1 if the pixel is no such blend (another colour).
+// Small captions are anti-aliased, so few of their pixels are the pure colour.
+double blendOnWhite(Rgb pixel, Rgb colour)
+{
+    double share = 0;
+    int weight = 0;
+    for (int shift : {16, 8, 0}) {
+        const int have = int(pixel >> shift & 0xFF), full = int(colour >> shift & 0xFF);
+        if (255 - full > weight) {
+            weight = 255 - full;
+            share = double(255 - have) / weight;
+        }
+    }
+    for (int shift : {16, 8, 0}) {
+        const int have = int(pixel >> shift & 0xFF), full = int(colour >> shift & 0xFF);
+        if (std::abs(255 - share * (255 - full) - have) > 14)
+            return -1;
+    }
+    return share;
+}
+
+// A channel caption: the sunken white box of the table's size and place,
+// with the caption in its channel's colour and no other colour inside.
+QString E2e::checkCaption(const char *label, Rgb colour)
+{
+    if (const QString why = checkSunkenWhite(label); !why.isEmpty())
+        return why;
+    const int t = s->scale;
+    const QRect inner = s->rect(label).adjusted(t, t, -t, -t);
+    const Shot shot = s->desk.grab(inner);
+    int strokes = 0;
+    for (Rgb p : shot.pixels) {
+        const double share = blendOnWhite(p, colour);
+        if (share < 0)
+            return QStringLiteral("%1 shows %2, which is not %3 on white").arg(QLatin1String(label), hex(p), hex(colour));
+        strokes += share > 0.6;
+    }
+    if (strokes < 4 * t * t)
+        return QStringLiteral("%1 has only %2 pixels of its caption").arg(QLatin1String(label)).arg(strokes);
+    return {};
+}
+
+// A framed label on white: the border exactly on the table's rectangle,
+// dark above and left, white below and right, and white inside it.
+QString E2e::checkSunkenWhite(const char *label)
+{
+    const QRect r = s->rect(label);
+    const int t = s->scale;  // the border is one pixel of the design size
+    const Shot shot = s->desk.grab(r);
+    auto fail = [&](const char *what, QPoint p) {
+        return QStringLiteral("%1 (%2,%3 %4x%5): %6 at %7,%8 is %9")
+            .arg(QLatin1String(label))
+            .arg(r.x() - s->origin.x())
+            .arg(r.y() - s->origin.y())
+            .arg(r.width())
+            .arg(r.height())
+            .arg(QLatin1String(what))
+            .arg(p.x() - s->origin.x())
+            .arg(p.y() - s->origin.y())
+            .arg(hex(shot.at(p)));
+    };
+    // Sample the edges away from the corners, where the two shades meet.
+    for (int i = 2 * t; i < r.width() - 2 * t; ++i) {
+        if (shot.at(r.x() + i, r.y()) != borderDark)
+            return fail("top border", {r.x() + i, r.y()});
+        if (shot.at(r.x() + i, r.bottom()) != white)
+            return fail("bottom border", {r.x() + i, r.bottom()});
+    }
+    for (int i = 2 * t; i < r.height() - 2 * t; ++i) {
+        if (shot.at(r.x(), r.y() + i) != borderDark)
+            return fail("left border", {r.x(), r.y() + i});
+        if (shot.at(r.right(), r.y() + i) != white)
+            return fail("right border", {r.right(), r.y() + i});
+    }
+    // Inside: white, apart from the caption's strokes.
+    const QRect inner = r.adjusted(t, t, -t, -t);
+    int paper = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            if (shot.at(x, y) == grey)
+                return fail("inside", {x, y});
+            paper += shot.at(x, y) == white;
+        }
+    }
+    if (paper < inner.width() * inner.height() / 2)
+        return fail("inside mostly not white, e.g.", inner.center());
+    return {};
+}
+
+void E2e::designState_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::newRow("96dpi") << 1;
+    QTest::newRow("scale2") << 2;
+}
+
+void E2e::designState()
+{
+    QFETCH(int, scale);
+    CHECK(begin(scale));
+    Desktop &d = s->desk;
+    const WindowId w = s->window;
+
+    // Geometry: the client area's top-left and size, 15 twips a pixel.
+    const QRect client = d.clientGeometry(w);
+    QCOMPARE(client.topLeft(), QPoint(px(clientLeft), px(clientTop)) * scale);
+    QCOMPARE(client.size(), QSize(px(clientWidth), px(heightClosed)) * scale);
+    QCOMPARE(client.size(), QSize(452, 309) * scale);
+
+    // Fixed size, no task-bar button, no minimise or maximise.
+    QSize min, max;
+    QVERIFY2(d.sizeHints(w, &min, &max), "WM_NORMAL_HINTS give no minimum and maximum size");
+    QCOMPARE(min, client.size());
+    QCOMPARE(max, client.size());
+    QVERIFY2(d.atoms(w, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+             qPrintable(d.atoms(w, "_NET_WM_STATE").join(' ')));
+    const std::vector<long> motif = d.cardinals(w, "_MOTIF_WM_HINTS");
+    QVERIFY2(motif.size() >= 3, "no _MOTIF_WM_HINTS");
+    enum { Functions = 1, Decorations = 2, All = 1, FuncMinimize = 8, FuncMaximize = 16, DecorMinimize = 32,
+           DecorMaximize = 64 };
+    QVERIFY((motif[0] & Functions) && !(motif[1] & All) && !(motif[1] & (FuncMinimize | FuncMaximize)));
+    QVERIFY((motif[0] & Decorations) && !(motif[2] & All) && !(motif[2] & (DecorMinimize | DecorMaximize)));
+
+    // The window's grey wherever the table puts no control.
+    const Shot whole = d.grab(client);
+    QList<QRect> covered;
+    for (const Place &p : places) {
+        if (QLatin1String(p.in) == QLatin1String("Form1"))
+            covered << s->rect(p.name);
+    }
+    int offGrey = 0;
+    QPoint firstOff;
+    for (int y = client.top(); y <= client.bottom(); ++y) {
+        for (int x = client.left(); x <= client.right(); ++x) {
+            const QPoint p(x, y);
+            if (std::any_of(covered.begin(), covered.end(), [&](const QRect &r) { return r.contains(p); }))
+                continue;
+            if (whole.at(p) != grey && offGrey++ == 0)
+                firstOff = p - client.topLeft();
+        }
+    }
+    QVERIFY2(offGrey == 0, qPrintable(QStringLiteral("%1 pixels outside every control are not the window's grey, "
+                                                     "the first at %2,%3")
+                                          .arg(offGrey)
+                                          .arg(firstOff.x())
+                                          .arg(firstOff.y())));
+    // Nothing of the window below its bottom edge: the numeric input panel is out of view.
+    const Shot below = d.grab(QRect(client.left(), client.bottom() + 1, client.width(), 8 * scale));
+    QCOMPARE(below.count(black), int(below.pixels.size()));
+
+    // The preview: a sunken border exactly on the table's rectangle, black
+    // inside, with the white sample text only inside its label. The border
+    // is two pixels of the design size; at a scale factor Qt may draw its
+    // lines thinner, so only its outer two screen pixels are held to it.
+    const QRect picture = s->rect("Picture1");
+    const Shot preview = d.grab(picture);
+    const QRect ring = picture.adjusted(2, 2, -2, -2);
+    const int inset = pictureBorder * scale;
+    const QRect inside = picture.adjusted(inset, inset, -inset, -inset);
+    const QRect label = s->rect("Label1");
+    int textInside = 0;
+    for (int y = picture.top(); y <= picture.bottom(); ++y) {
+        for (int x = picture.left(); x <= picture.right(); ++x) {
+            const QPoint p(x, y);
+            const Rgb c = preview.at(p);
+            const QString where = QStringLiteral("%1,%2 is %3").arg(x - client.x()).arg(y - client.y()).arg(hex(c));
+            if (!ring.contains(p))
+                QVERIFY2(c != black && c != grey, qPrintable("the preview's border: " + where));
+            else if (inside.contains(p) && !label.contains(p))
+                QVERIFY2(c == black, qPrintable("the preview outside the sample text: " + where));
+            textInside += inside.contains(p) && c == white;
+        }
+    }
+    CHECK(s->expectText(white));
+    QCOMPARE(textInside, d.grab(label).count(white));
+
+    // The channel captions, in red, green (0,192,0) and blue on white.
+    CHECK(checkCaption("Label2", red));
+    CHECK(checkCaption("Label3", green));
+    CHECK(checkCaption("Label4", blue));
+    // The six readouts: white, framed.
+    for (const char *readout : {"Label5", "Label6", "Label7", "Label8", "Label9", "Label10"})
+        CHECK(checkSunkenWhite(readout));
+    // Each slider's thumb stands at the left end of the slider's place.
+    for (const char *slider : {"Slider1", "Slider2", "Slider3"}) {
+        const Rgb thumb = d.pixel(s->thumbAt(slider, 0));
+        const Rgb track = d.pixel(s->thumbAt(slider, 255));
+        QVERIFY2((thumb & 0xFF) > 0xE8 && (track & 0xFF) < 0xE8,
+                 qPrintable(QStringLiteral("%1: %2 at its left end, %3 at its right end")
+                                .arg(QLatin1String(slider), hex(thumb), hex(track))));
+    }
+    // The option buttons sit on the window's grey.
+    for (const char *option : {"Option1", "Option2", "Option3", "Option4"}) {
+        const Shot shot = s->grab(option);
+        QVERIFY2(shot.count(grey) * 3 >= int(shot.pixels.size()),
+                 qPrintable(QStringLiteral("%1's background is %2, not the window's grey")
+                                .arg(QLatin1String(option), hex(shot.at(s->at(option, 1, 1))))));
+    }
+}
+
+void E2e::sliders()
+{
+    CHECK(begin());
+    Desktop &d = s->desk;
+    const Shot hex0 = s->grab("Label5"), dec00 = s->grab("Label6");
+    // At start every row reads "0" and "00".
+    QVERIFY(s->grab("Label7").pixels == hex0.pixels && s->grab("Label10").pixels == dec00.pixels);
+
+    // A real drag of the red thumb, half the slider's length to the right.
+    const QPoint grip = s->thumbAt("Slider1", 0);
+    const int travel = px(place("Slider1").width) - 15;
+    d.move(grip);
+    d.press();
+    for (int step = 1; step <= 10; ++step) {
+        d.move(grip + QPoint(travel * step / 20, 0));
+        if (step == 2)
+            QVERIFY2(waitUntil([&] { return s->preview() != black; }), "the preview did not follow the drag");
+    }
+    CHECK(s->expectChange("Label5", hex0));
+    d.release();
+    QVERIFY2(waitUntil([&] {
+                 const int r = int(s->preview() >> 16);
+                 return r >= 120 && r <= 135 && (s->preview() & 0xFFFF) == 0;
+             }),
+             qPrintable("half-way is " + hex(s->preview())));
+    QVERIFY(!(s->grab("Label6") == dec00));
+
+    // Beyond the right end the slider stops at 255, beyond the left at 0.
+    const QPoint half = grip + QPoint(travel / 2, 0);
+    d.move(half);
+    d.press();
+    d.move(half + QPoint(travel, 0));
+    CHECK(s->expectPreview(rgb(255, 0, 0)));
+    d.move(half - QPoint(2 * travel, 0));
+    CHECK(s->expectPreview(black));
+    d.release();
+    // Back at 0 the readouts are "0" and "0".
+    QVERIFY(waitUntil([&] { return s->grab("Label5").pixels == hex0.pixels; }));
+    QVERIFY(waitUntil([&] { return s->grab("Label6").pixels == hex0.pixels; }));
+
+    // A click on the track beside the thumb: one large step of 8.
+    d.click(s->at("Slider1", 250, 5));
+    CHECK(s->expectPreview(rgb(8, 0, 0)));
+    d.click(s->at("Slider1", 250, 5));
+    CHECK(s->expectPreview(rgb(16, 0, 0)));
+
+    // Keys on the focused slider: arrows 1, Page Up and Page Down 8.
+    s->keys("Right");
+    CHECK(s->expectPreview(rgb(17, 0, 0)));
+    s->keys("Left");
+    CHECK(s->expectPreview(rgb(16, 0, 0)));
+    s->keys("Page_Up");
+    QVERIFY2(waitUntil([&] { return s->preview() == rgb(24, 0, 0) || s->preview() == rgb(8, 0, 0); }),
+             qPrintable("Page Up gives " + hex(s->preview())));
+    s->keys("Page_Down");
+    CHECK(s->expectPreview(rgb(16, 0, 0)));
+    s->keys("Page_Down");
+    QVERIFY2(waitUntil([&] { return s->preview() == rgb(24, 0, 0) || s->preview() == rgb(8, 0, 0); }),
+             qPrintable("Page Down gives " + hex(s->preview())));
+    s->keys("Page_Up");
+    CHECK(s->expectPreview(rgb(16, 0, 0)));
+    // The ends: 255 and 0 stay, as the next step back shows.
+    s->keys("End");
+    CHECK(s->expectPreview(rgb(255, 0, 0)));
+    s->keys("Right");
+    s->keys("Left");
+    CHECK(s->expectPreview(rgb(254, 0, 0)));
+    s->keys("Home");
+    CHECK(s->expectPreview(black));
+    s->keys("Left");
+    s->keys("Right");
+    CHECK(s->expectPreview(rgb(1, 0, 0)));
+
+    // Green and blue, each on its own channel; the others stay.
+    s->focusSlider("Slider2", 0);
+    s->keys("End");
+    CHECK(s->expectPreview(rgb(1, 255, 0)));
+    s->focusSlider("Slider3", 0);
+    s->keys("End");
+    CHECK(s->expectPreview(rgb(1, 255, 255)));
+    s->keys("Left", 2);
+    CHECK(s->expectPreview(rgb(1, 255, 253)));
+    // Readouts: green at 255 and blue at 253 differ, red at 1 differs from 0.
+    QVERIFY(!(s->grab("Label7").pixels == s->grab("Label9").pixels));
+    s->keys("Right", 2);
+    CHECK(s->expectPreview(rgb(1, 255, 255)));
+    QVERIFY(waitUntil([&] { return s->grab("Label7").pixels == s->grab("Label9").pixels; }));
+    QVERIFY(s->grab("Label8").pixels == s->grab("Label10").pixels);
+    QVERIFY(!(s->grab("Label5").pixels == hex0.pixels));
+    CHECK(s->expectText(white));
+}
+
+void E2e::targets()
+{
+    CHECK(begin());
+    // Background (0, 0, 200).
+    s->focusSlider("Slider3", 0);
+    s->keys("End");
+    s->keys("Left", 55);
+    const Rgb background = rgb(0, 0, 200);
+    CHECK(s->expectPreview(background));
+    const Shot blueReadout = s->grab("Label9");
+
+    // "文字": the sliders and readouts go to the text colour (255, 255, 255);
+    // the preview stays.
+    s->clickOption("Option2");
+    QVERIFY(waitUntil([&] { return s->grab("Label9").pixels == s->grab("Label5").pixels; }));
+    QVERIFY(s->grab("Label7").pixels == s->grab("Label5").pixels);
+    QCOMPARE(hex(s->preview()), hex(background));
+    // Red of the text to 0: the text turns cyan, the background stays.
+    s->focusSlider("Slider1", 255);
+    s->keys("Home");
+    CHECK(s->expectText(rgb(0, 255, 255)));
+    QCOMPARE(hex(s->preview()), hex(background));
+
+    // "背景" again: the sliders come back to the background's channels.
+    s->clickOption("Option1");
+    QVERIFY(waitUntil([&] { return s->grab("Label9").pixels == blueReadout.pixels; }));
+    s->focusSlider("Slider1", 0);
+    s->keys("Right");
+    CHECK(s->expectPreview(background | 0x010000));
+    CHECK(s->expectText(rgb(0, 255, 255)));
+    // And "文字" once more finds the text colour as it was left.
+    s->clickOption("Option2");
+    s->focusSlider("Slider2", 255);
+    s->keys("Left");
+    CHECK(s->expectText(rgb(0, 254, 255)));
+    QCOMPARE(hex(s->preview()), hex(background | 0x010000));
+}
+
+void E2e::copies()
+{
+    CHECK(begin());
+    Desktop &d = s->desk;
+    // Background (255, 128, 5).
+    s->focusSlider("Slider1", 0);
+    s->keys("End");
+    s->focusSlider("Slider2", 0);
+    s->keys("Right", 128);
+    s->focusSlider("Slider3", 0);
+    s->keys("Right", 5);
+    CHECK(s->expectPreview(rgb(255, 128, 5)));
+
+    auto copy = [&](std::initializer_list<const char *> answer) -> QString {
+        d.click(s->centre("Command1"));
+        if (!s->waitBox(copyTitle))
+            return QStringLiteral("no box titled %1 after a click on 実行").arg(copyTitle);
+        for (const char *key : answer)
+            s->keys(key);
+        return s->expectBoxGone(copyTitle);
+    };
+
+    // "ＲＧＢ" with "背景", answered OK (Enter on the default button).
+    QVERIFY(d.setClipboard(QStringLiteral("held before")));
+    CHECK(copy({"Return"}));
+    CHECK(s->expectClipboard(QStringLiteral("#FF8005")));
+
+    // "２５６色" with "背景".
+    s->clickOption("Option4");
+    CHECK(copy({"Return"}));
+    CHECK(s->expectClipboard(QStringLiteral("255 , 128 , 05")));
+
+    // Cancel (Tab to it, Space) leaves the clipboard alone. The click on
+    // "ＲＧＢ" after it shows the program has gone on past the answer.
+    QVERIFY(d.setClipboard(QStringLiteral("held before")));
+    CHECK(s->expectClipboard(QStringLiteral("held before")));
+    CHECK(copy({"Tab", "space"}));
+    const Shot option3 = s->grab("Option3");
+    s->clickOption("Option3");
+    CHECK(s->expectChange("Option3", option3));
+    CHECK(s->expectClipboard(QStringLiteral("held before")));
+
+    // The text colour to (0, 0, 255), then both notations.
+    s->clickOption("Option2");
+    s->focusSlider("Slider1", 255);
+    s->keys("Home");
+    s->focusSlider("Slider2", 255);
+    s->keys("Home");
+    CHECK(s->expectText(rgb(0, 0, 255)));
+    CHECK(s->expectPreview(rgb(255, 128, 5)));
+    CHECK(copy({"Return"}));
+    CHECK(s->expectClipboard(QStringLiteral("#0000FF")));
+    s->clickOption("Option4");
+    CHECK(copy({"Return"}));
+    CHECK(s->expectClipboard(QStringLiteral("00 , 00 , 255")));
+}
+
+void E2e::panel() {}
+
+void E2e::exitQuestion() {}
+
+QTEST_GUILESS_MAIN(E2e)
+#include "tst_e2e.moc"
