@@ -130,6 +130,8 @@ private slots:
         auto *combo = qobject_cast<QComboBox *>(w);
         const QString name = nameOf(combo ? static_cast<QObject *>(combo->lineEdit()) : w);
         QVERIFY2(name.contains(channel), qPrintable(name));
+        if (combo)
+            QCOMPARE(combo->currentText(), QStringLiteral("--"));  // the text the user sees is untouched
         if (!notation.isEmpty()) {
             QVERIFY2(name.contains(notation), qPrintable(name));
             // The readout still shows its number, not the name.
