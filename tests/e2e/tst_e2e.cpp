@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace e2e;
@@ -686,9 +687,171 @@ void E2e::copies()
     CHECK(s->expectClipboard(QStringLiteral("00 , 00 , 255")));
 }
 
-void E2e::panel() {}
+void E2e::panel()
+{
+    CHECK(begin());
+    Desktop &d = s->desk;
+    const int open = px(heightOpen), closed = px(heightClosed);
+    auto openPanel = [&]() -> QString {
+        d.click(s->centre("Command3"));
+        return s->expectClientHeight(open);
+    };
 
-void E2e::exitQuestion() {}
+    // "数値入力" unfolds the window to show the whole panel, captions in
+    // their channels' colours, and grey below the panel's frame.
+    CHECK(openPanel());
+    CHECK(checkCaption("Label11", red));
+    CHECK(checkCaption("Label12", green));
+    CHECK(checkCaption("Label13", blue));
+    const QRect frame3 = s->rect("Frame3");
+    const Shot margin = d.grab(QRect(s->origin.x(), frame3.bottom() + 1, px(clientWidth), s->origin.y() + open - frame3.bottom() - 1));
+    QCOMPARE(margin.count(grey), int(margin.pixels.size()));
+
+    // Input mode: each guarded event rings the bell once and does nothing else.
+    const int bells = d.bells();
+    s->focusSlider("Slider1", 0);
+    s->keys("Right");
+    QVERIFY2(waitUntil([&] { return d.bells() == bells + 1; }), "a key on a slider did not ring");
+    d.click(s->at("Slider2", 250, 5));  // a page step on the track
+    QVERIFY2(waitUntil([&] { return d.bells() == bells + 2; }), "a click on a slider's track did not ring");
+    s->clickOption("Option4");
+    QVERIFY2(waitUntil([&] { return d.bells() == bells + 3; }), "２５６色 did not ring");
+    s->clickOption("Option3");
+    QVERIFY2(waitUntil([&] { return d.bells() == bells + 4; }), "ＲＧＢ did not ring");
+    // The disabled controls do not react at all: no bell, no question.
+    for (const char *control : {"Option2", "Option1", "Command1", "Command2", "Command3"})
+        d.click(control[0] == 'O' ? s->at(control, 8, 8) : s->centre(control));
+    // The fill of "２５６色入力" marks its option once the clicks before it are done.
+    const Shot option6 = s->grab("Option6");
+    s->clickOption("Option6");
+    CHECK(s->expectChange("Option6", option6));
+    QCOMPARE(d.bells(), bells + 4);
+    CHECK(s->expectNoBox());
+    CHECK(s->expectPreview(black));
+    CHECK(s->expectText(white));
+
+    // Typed values in decimal, then "Done": applied to the background.
+    s->typeInto("Combo1", "200");
+    s->typeInto("Combo2", "100");
+    s->typeInto("Combo3", "50");
+    d.click(s->centre("Command4"));
+    CHECK(s->expectClientHeight(closed));
+    CHECK(s->expectPreview(rgb(200, 100, 50)));
+    // The sliders stand where "Done" put them: a click on the track left of
+    // the blue thumb (at 50) is a page step down from there. (Whether "Done"
+    // itself rang while it set them is the toolkit's affair.)
+    d.click(s->thumbAt("Slider3", 0));
+    CHECK(s->expectPreview(rgb(200, 100, 42)));
+
+    // Hexadecimal entries picked from the dropped-down lists.
+    CHECK(openPanel());
+    s->clickOption("Option5");
+    const struct {
+        const char *combo, *entry;
+    } picks[] = {{"Combo1", "C8"}, {"Combo2", "80"}, {"Combo3", "0F"}};
+    for (const auto &pick : picks) {
+        const QRect combo = s->rect(pick.combo);
+        d.click(QPoint(combo.right() - 6 * s->scale, combo.center().y()));  // the arrow
+        const TopLevel list = s->waitPopup();
+        QVERIFY2(list.id, qPrintable(QStringLiteral("%1 dropped down no list").arg(QLatin1String(pick.combo))));
+        d.type(pick.entry);  // the list finds the entry as it is typed
+        d.key("Return");
+        QVERIFY(s->popupGone(list.id));
+    }
+    d.click(s->centre("Command4"));
+    CHECK(s->expectClientHeight(closed));
+    CHECK(s->expectPreview(rgb(200, 128, 15)));
+
+    // "Cansel" applies nothing and keeps the typed text for the next opening,
+    // where "Done" reads it ("--" in the others reads 0).
+    CHECK(openPanel());
+    s->typeInto("Combo1", "7F");
+    d.click(s->centre("Command5"));
+    CHECK(s->expectClientHeight(closed));
+    CHECK(s->expectPreview(rgb(200, 128, 15)));
+    CHECK(openPanel());
+    d.click(s->centre("Command4"));
+    CHECK(s->expectClientHeight(closed));
+    CHECK(s->expectPreview(rgb(127, 0, 0)));
+
+    // A decimal entry picked with the mouse: the sixth row, "05".
+    CHECK(openPanel());
+    s->clickOption("Option6");
+    const QRect combo1 = s->rect("Combo1");
+    d.click(QPoint(combo1.right() - 6 * s->scale, combo1.center().y()));
+    const TopLevel list = s->waitPopup();
+    QVERIFY2(list.id, "Combo1 dropped down no list");
+    // The list may still be scrolled to where the last pick left it: Home
+    // brings its top into view and highlights "00", which the row 5 below it
+    // then replaces.
+    d.key("Home");
+    const double row = (list.geometry.height() - 2.0) / 10;  // ten rows show
+    d.click(QPoint(list.geometry.left() + 15, list.geometry.top() + 1 + int(row * 5.5)));
+    QVERIFY(s->popupGone(list.id));
+    d.click(s->centre("Command4"));
+    CHECK(s->expectClientHeight(closed));
+    CHECK(s->expectPreview(rgb(5, 0, 0)));
+
+    // With "文字" the panel sets the text colour, here typed in lower-case
+    // hexadecimal; the background stays.
+    s->clickOption("Option2");
+    CHECK(openPanel());
+    s->clickOption("Option5");
+    s->typeInto("Combo1", "ff");
+    s->typeInto("Combo2", "0");
+    s->typeInto("Combo3", "0");
+    d.click(s->centre("Command4"));
+    CHECK(s->expectClientHeight(closed));
+    CHECK(s->expectText(red));
+    CHECK(s->expectPreview(rgb(5, 0, 0)));
+
+    // The close box with the panel open: the program ends at once, without
+    // a bell or a question.
+    CHECK(openPanel());
+    const int before = d.bells();
+    d.sendDelete(s->window);
+    QString boxSeen;
+    QVERIFY2(waitUntil([&] {
+                 if (boxSeen.isEmpty())
+                     boxSeen = s->expectNoBox();
+                 return !s->running();
+             }),
+             "the program is still running after WM_DELETE_WINDOW");
+    QVERIFY2(boxSeen.isEmpty(), qPrintable(boxSeen));
+    QCOMPARE(s->app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(s->app.exitCode(), 0);
+    QCOMPARE(d.bells(), before);
+}
+
+void E2e::exitQuestion()
+{
+    CHECK(begin());
+    Desktop &d = s->desk;
+    const Shot readout = s->grab("Label5");
+
+    // "終了", then No (Tab to it, Space): the window stays as it was.
+    d.click(s->centre("Command2"));
+    QVERIFY2(s->waitBox(exitTitle), "no box titled 終了確認");
+    s->keys("Tab");
+    s->keys("space");
+    CHECK(s->expectBoxGone(exitTitle));
+    QVERIFY(s->running());
+    CHECK(s->expectPreview(black));
+    QVERIFY(s->grab("Label5") == readout);
+    CHECK(s->expectClientHeight(px(heightClosed)));
+    // ... and takes input as before.
+    d.click(s->at("Slider1", 250, 5));
+    CHECK(s->expectPreview(rgb(8, 0, 0)));
+
+    // "終了", then Yes (Enter on the default button): the program ends.
+    d.click(s->centre("Command2"));
+    QVERIFY2(s->waitBox(exitTitle), "no box titled 終了確認");
+    s->keys("Return");
+    QVERIFY2(waitUntil([&] { return !s->running(); }), "the program is still running after Yes");
+    QCOMPARE(s->app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(s->app.exitCode(), 0);
+    QVERIFY(d.find(mainTitle).id == 0);
+}
 
 QTEST_GUILESS_MAIN(E2e)
 #include "tst_e2e.moc"
