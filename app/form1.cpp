@@ -116,6 +116,8 @@ constexpr Wiring wiring[] = {
     {"Command2", Event::Click, &Form1::Command2_Click},
 };
 
+constexpr const char *readoutNameProperty = "kalovinReadoutName";
+
 QColor qcolor(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 
 QString qstr(const std::u16string &s) { return QString::fromStdU16String(s); }
@@ -239,6 +241,8 @@ void Form1::build()
             w->setFocusPolicy(c.kind == Kind::Combo ? Qt::ClickFocus : Qt::NoFocus);
         if (c.accessibleName) {
             w->setAccessibleName(QString::fromUtf16(c.accessibleName));
+            if (c.kind == Kind::Label)
+                w->setProperty(readoutNameProperty, w->accessibleName());
             // On Linux Qt gives a combo box its text as the name; the text
             // field, where a screen reader lands, carries the name instead.
             if (auto *combo = qobject_cast<QComboBox *>(w))
@@ -312,18 +316,27 @@ void Form1::Form_Load()
     sample->setFont(font);
     hb1 = hb2 = hb3 = 0;
     hf1 = hf2 = hf3 = 255;
-    static constexpr const char *readouts[] = {"Label5", "Label6", "Label7", "Label8", "Label9", "Label10"};
-    for (int i = 0; i < 6; ++i)
-        static_cast<QLabel *>(control(readouts[i]))->setText(i % 2 == 0 ? QStringLiteral("0") : QStringLiteral("00"));
+    for (int k = 1; k <= 3; ++k) {
+        setReadout(hexReadout(k), QStringLiteral("0"));
+        setReadout(decReadout(k), QStringLiteral("00"));
+    }
 
     // The first stop of the Tab order has the focus when the window comes up.
     focusNextPrevChild(true);
 }
 
+// A screen reader speaks a label's accessible name instead of its text, so
+// the name carries the number too: "赤 16進 C8".
+void Form1::setReadout(QLabel *readout, const QString &text)
+{
+    readout->setText(text);
+    readout->setAccessibleName(readout->property(readoutNameProperty).toString() + u' ' + text);
+}
+
 void Form1::writeReadouts(int k, int value)
 {
-    hexReadout(k)->setText(qstr(hextext(value)));
-    decReadout(k)->setText(qstr(dectext(value)));
+    setReadout(hexReadout(k), qstr(hextext(value)));
+    setReadout(decReadout(k), qstr(dectext(value)));
 }
 
 void Form1::sliderChange(int k)

@@ -83,6 +83,7 @@ private:
     void fill(bool hexadecimal);
     void setMainControlsEnabled(bool enabled);
     void writeReadouts(int k, int value);
+    void setReadout(QLabel *readout, const QString &text);
 
     std::int16_t &background(int k);
     std::int16_t &text(int k);

@@ -163,8 +163,6 @@ private slots:
                          i->text(QAccessible::Description);
         if (QAccessibleTextInterface *t = i->textInterface())
             spoken += '|' + t->text(0, t->characterCount());
-        QEXPECT_FAIL("", "the accessible name replaces the label's text, and Qt exposes a label's text only as its name",
-                     Continue);
         QVERIFY2(spoken.contains(readout->text()), qPrintable(spoken));
     }
 
