@@ -1,0 +1,481 @@
+// Start-up to first frame, peak memory and idle cost of kalovin, measured
+// against a blank Qt window (the floor the toolkit sets) and the colour
+// pickers users already have, on a private Xvfb without a window manager.
+//
+// One run: fork and exec the program; the root window reports the creation
+// and the map of its top-level (SubstructureNotify); a Damage object on that
+// window reports the first drawing into it. Start-up is exec to that first
+// DamageNotify. Peak RSS is VmHWM one second after the map. The targets run
+// interleaved, round after round, so a drift of the machine hits them alike.
+//
+//   kalovin-startup --kalovin PATH --floor PATH [--runs N] [--idle-runs N]
+//                   [--idle-seconds S] [--no-peers] [--log FILE]
+
+#include "table.h"
+
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0, Clock::time_point t1)
+{
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+[[noreturn]] void fail(const std::string &what)
+{
+    std::fprintf(stderr, "kalovin-startup: %s\n", what.c_str());
+    std::exit(1);
+}
+
+std::string findInPath(const std::string &program)
+{
+    const char *path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = dirs.find(':', start);
+        const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return {};
+}
+
+struct Target {
+    Target(std::string n, std::vector<std::string> a)
+        : name(std::move(n))
+        , argv(std::move(a))
+    {
+    }
+    std::string name;
+    std::vector<std::string> argv;
+    std::vector<double> startMs, rssMiB, idleCpuMs, idleWakeups;
+    int failures = 0;
+};
+
+// A private X server; -noreset keeps it as it is between our clients.
+class Xvfb {
+public:
+    Xvfb()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            fail("pipe");
+        pid_ = fork();
+        if (pid_ < 0)
+            fail("fork");
+        if (pid_ == 0) {
+            close(fds[0]);
+            const int devnull = open("/dev/null", O_RDWR);
+            dup2(devnull, 0);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                "-noreset", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p { fds[0], POLLIN, 0 };
+        while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
+            char buf[16];
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            number.append(buf, static_cast<std::size_t>(n));
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos)
+            fail("Xvfb did not start (is the xvfb package installed?)");
+        display_ = ":" + number.substr(0, number.find('\n'));
+    }
+    ~Xvfb()
+    {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    const std::string &display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+class Bench {
+public:
+    Bench(const std::string &display, std::string log)
+        : display_(display)
+        , log_(std::move(log))
+    {
+        conn_ = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(conn_))
+            fail("cannot connect to " + display);
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
+        const xcb_query_extension_reply_t *ext = xcb_get_extension_data(conn_, &xcb_damage_id);
+        if (!ext || !ext->present)
+            fail("the X server has no DAMAGE extension");
+        damageEvent_ = ext->first_event + XCB_DAMAGE_NOTIFY;
+        std::free(xcb_damage_query_version_reply(conn_, xcb_damage_query_version(conn_, 1, 1), nullptr));
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
+        sync();
+
+        // The children's environment: ours, on the private display, in the
+        // UTF-8 C locale, with no other display or platform chosen.
+        for (char **e = environ; *e; ++e) {
+            const std::string var = *e;
+            for (const char *drop : { "DISPLAY=", "WAYLAND_DISPLAY=", "LANG=", "LANGUAGE=", "LC_", "QT_QPA_PLATFORM=",
+                     "QT_SCALE_FACTOR=", "QT_STYLE_OVERRIDE=", "XAUTHORITY=", "SESSION_MANAGER=" }) {
+                if (var.rfind(drop, 0) == 0)
+                    goto skip;
+            }
+            env_.push_back(var);
+        skip:;
+        }
+        env_.push_back("DISPLAY=" + display);
+        env_.push_back("LANG=C.UTF-8");
+    }
+    ~Bench() { xcb_disconnect(conn_); }
+
+    // One start of the target; the idle cost too when idleSeconds > 0.
+    bool run(Target &t, bool record, double idleSeconds)
+    {
+        std::vector<char *> argv;
+        for (std::string &a : t.argv)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<char *> envp;
+        for (std::string &e : env_)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        const Clock::time_point t0 = Clock::now();
+        const pid_t pid = fork();
+        if (pid < 0)
+            fail("fork");
+        if (pid == 0) {
+            const int out = open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            const int devnull = open("/dev/null", O_RDONLY);
+            dup2(devnull, 0);
+            dup2(out, 1);
+            dup2(out, 2);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+
+        // Damage objects go on every top-level as it is created, so that none
+        // of its drawing can slip past; only the mapped one counts.
+        std::vector<xcb_window_t> created;
+        xcb_window_t mapped = XCB_WINDOW_NONE;
+        std::optional<Clock::time_point> mapTime, frameTime;
+        const Clock::time_point deadline = t0 + std::chrono::seconds(20);
+        while (!frameTime) {
+            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> ev(waitEvent(deadline), &std::free);
+            if (!ev)
+                break;
+            const Clock::time_point now = Clock::now();
+            const int type = ev->response_type & 0x7f;
+            if (type == XCB_CREATE_NOTIFY) {
+                const auto *e = reinterpret_cast<xcb_create_notify_event_t *>(ev.get());
+                if (e->parent == root_ && !e->override_redirect) {
+                    xcb_damage_create(conn_, xcb_generate_id(conn_), e->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                    xcb_flush(conn_);
+                    created.push_back(e->window);
+                }
+            } else if (type == XCB_MAP_NOTIFY) {
+                const auto *e = reinterpret_cast<xcb_map_notify_event_t *>(ev.get());
+                if (!mapTime && !e->override_redirect
+                    && std::find(created.begin(), created.end(), e->window) != created.end()) {
+                    mapped = e->window;
+                    mapTime = now;
+                }
+            } else if (type == damageEvent_) {
+                const auto *e = reinterpret_cast<xcb_damage_notify_event_t *>(ev.get());
+                if (mapTime && e->drawable == mapped)
+                    frameTime = now;
+            }
+        }
+
+        bool ok = frameTime.has_value();
+        if (ok) {
+            std::this_thread::sleep_until(*mapTime + std::chrono::seconds(1));
+            const double rss = peakRssMiB(pid);
+            ok = rss > 0;
+            if (ok && record) {
+                t.startMs.push_back(msSince(t0, *frameTime));
+                t.rssMiB.push_back(rss);
+            }
+            if (ok && idleSeconds > 0) {
+                const auto cpu0 = cpuNs(pid);
+                const long wake0 = wakeups(pid);
+                std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
+                const auto cpu1 = cpuNs(pid);
+                const long wake1 = wakeups(pid);
+                if (cpu0 >= 0 && cpu1 >= 0 && wake0 >= 0 && wake1 >= 0) {
+                    t.idleCpuMs.push_back((cpu1 - cpu0) / 1e6);
+                    t.idleWakeups.push_back(static_cast<double>(wake1 - wake0));
+                } else {
+                    ok = false;
+                }
+            }
+        }
+        if (!ok)
+            ++t.failures;
+
+        kill(pid, SIGTERM);
+        waitForExit(pid);
+        // Let the server tear the window down before the next start.
+        const Clock::time_point gone = Clock::now() + std::chrono::seconds(3);
+        while (mapped != XCB_WINDOW_NONE) {
+            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> ev(waitEvent(gone), &std::free);
+            if (!ev)
+                break;
+            if ((ev->response_type & 0x7f) == XCB_DESTROY_NOTIFY
+                && reinterpret_cast<xcb_destroy_notify_event_t *>(ev.get())->window == mapped)
+                break;
+        }
+        drain();
+        return ok;
+    }
+
+private:
+    void sync() { std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
+
+    void drain()
+    {
+        sync();
+        while (xcb_generic_event_t *ev = xcb_poll_for_event(conn_))
+            std::free(ev);
+    }
+
+    xcb_generic_event_t *waitEvent(Clock::time_point deadline)
+    {
+        for (;;) {
+            if (xcb_generic_event_t *ev = xcb_poll_for_event(conn_))
+                return ev;
+            if (xcb_connection_has_error(conn_))
+                fail("lost the X connection");
+            const double left = msSince(Clock::now(), deadline);
+            if (left <= 0)
+                return nullptr;
+            pollfd p { xcb_get_file_descriptor(conn_), POLLIN, 0 };
+            poll(&p, 1, static_cast<int>(left) + 1);
+        }
+    }
+
+    static void waitForExit(pid_t pid)
+    {
+        for (int i = 0; i < 300; ++i) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+
+    static double peakRssMiB(pid_t pid)
+    {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmHWM:", 0) == 0)
+                return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+        }
+        return -1;
+    }
+
+    // CPU time of all the process's threads, in nanoseconds.
+    static double cpuNs(pid_t pid)
+    {
+        clockid_t clock;
+        timespec ts;
+        if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &ts) != 0)
+            return -1;
+        return ts.tv_sec * 1e9 + ts.tv_nsec;
+    }
+
+    // Context switches of all the process's threads: each wake-up of an idle
+    // thread (a timer, a poll) is one.
+    static long wakeups(pid_t pid)
+    {
+        const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+        DIR *d = opendir(dir.c_str());
+        if (!d)
+            return -1;
+        long total = 0;
+        while (dirent *entry = readdir(d)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream status(dir + "/" + entry->d_name + "/status");
+            std::string line;
+            while (std::getline(status, line)) {
+                if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                    total += std::strtol(line.c_str() + line.find(':') + 1, nullptr, 10);
+            }
+        }
+        closedir(d);
+        return total;
+    }
+
+    std::string display_, log_;
+    xcb_connection_t *conn_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    int damageEvent_ = 0;
+    std::vector<std::string> env_;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string kalovin, floorBinary, log = "/dev/null";
+    int runs = 20, idleRuns = 3;
+    double idleSeconds = 5;
+    bool peers = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                fail("missing value after " + a);
+            return argv[++i];
+        };
+        if (a == "--kalovin")
+            kalovin = value();
+        else if (a == "--floor")
+            floorBinary = value();
+        else if (a == "--runs")
+            runs = std::atoi(value().c_str());
+        else if (a == "--idle-runs")
+            idleRuns = std::atoi(value().c_str());
+        else if (a == "--idle-seconds")
+            idleSeconds = std::atof(value().c_str());
+        else if (a == "--no-peers")
+            peers = false;
+        else if (a == "--log")
+            log = value();
+        else
+            fail("unknown argument " + a);
+    }
+    if (kalovin.empty() || floorBinary.empty())
+        fail("usage: kalovin-startup --kalovin PATH --floor PATH [--runs N] [--idle-runs N] [--idle-seconds S] "
+             "[--no-peers] [--log FILE]");
+
+    std::vector<Target> targets;
+    targets.emplace_back("blank Qt 6 QWidget window (floor)", std::vector<std::string> { floorBinary });
+    targets.emplace_back("kalovin", std::vector<std::string> { kalovin });
+    if (peers) {
+        if (const std::string yad = findInPath("yad"); !yad.empty())
+            targets.emplace_back("yad --color", std::vector<std::string> { yad, "--color" });
+        if (const std::string zenity = findInPath("zenity"); !zenity.empty())
+            targets.emplace_back("zenity --color-selection", std::vector<std::string> { zenity, "--color-selection" });
+    }
+
+    Xvfb xvfb;
+    Bench bench(xvfb.display(), log);
+
+    if (runs == 0) // the idle cost alone: kalovin and the floor
+        targets.erase(targets.begin() + 2, targets.end());
+    // One round unrecorded: the page cache and fontconfig's cache warm up.
+    for (Target &t : targets)
+        bench.run(t, false, 0);
+    for (int round = 0; round < runs; ++round) {
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            bench.run(targets[(i + round) % targets.size()], true, 0);
+    }
+    for (int round = 0; round < idleRuns; ++round) {
+        for (std::size_t i = 0; i < 2; ++i)
+            bench.run(targets[(i + round) % 2], false, idleSeconds);
+    }
+
+    Target &floor = targets[0];
+    Target &app = targets[1];
+    const Target *yad = nullptr;
+    for (const Target &t : targets) {
+        if (t.name.rfind("yad", 0) == 0)
+            yad = &t;
+    }
+    const bench::Stats floorStart = bench::stats(floor.startMs);
+    const bench::Stats floorRss = bench::stats(floor.rssMiB);
+    const bench::Stats appRss = bench::stats(app.rssMiB);
+
+    if (runs > 0) {
+        bench::header();
+        bench::section("1. Start-up: exec to first frame (Xvfb, no window manager, LANG=C.UTF-8)");
+        for (const Target &t : targets) {
+            const bench::Stats s = bench::stats(t.startMs);
+            if (&t == &app) {
+                bool met = s.median <= 1.5 * floorStart.median;
+                std::string target = "<= 1.5x floor";
+                if (yad) {
+                    const double yadMedian = bench::stats(yad->startMs).median;
+                    met = met && s.median < 0.5 * yadMedian;
+                    target += ", < 0.5x yad (" + bench::number(0.5 * yadMedian) + " ms)";
+                }
+                bench::row(t.name, s, "ms", floorStart.median, target, bench::verdict(met));
+            } else {
+                bench::row(t.name, s, "ms", floorStart.median);
+            }
+        }
+        bench::section("   Peak RSS (VmHWM one second after the map)");
+        for (const Target &t : targets) {
+            const bench::Stats s = bench::stats(t.rssMiB);
+            if (&t == &app)
+                bench::row(t.name, s, "MiB", floorRss.median, "<= 1.3x floor",
+                    bench::verdict(appRss.median <= 1.3 * floorRss.median));
+            else
+                bench::row(t.name, s, "MiB", floorRss.median);
+        }
+    }
+    if (idleRuns > 0) {
+        char title[96];
+        std::snprintf(title, sizeof title, "4. Idle cost: the shown window left alone for %g s", idleSeconds);
+        bench::section(title);
+        const bench::Stats floorCpu = bench::stats(floor.idleCpuMs);
+        const bench::Stats appCpu = bench::stats(app.idleCpuMs);
+        const bench::Stats appWake = bench::stats(app.idleWakeups);
+        bench::row(floor.name + ", CPU", floorCpu, "ms", 0);
+        bench::row("kalovin, CPU", appCpu, "ms", 0, "0", bench::verdict(appCpu.max == 0));
+        bench::row(floor.name + ", wake-ups", bench::stats(floor.idleWakeups), "", 0);
+        bench::row("kalovin, wake-ups (timers, polling)", appWake, "", 0, "0", bench::verdict(appWake.max == 0));
+    }
+    for (const Target &t : targets) {
+        if (t.failures)
+            std::fprintf(stderr, "kalovin-startup: %s: %d run(s) showed no frame\n", t.name.c_str(), t.failures);
+    }
+    if (runs > 0 && (app.startMs.empty() || floor.startMs.empty()))
+        return 1;
+    if (idleRuns > 0 && (app.idleCpuMs.empty() || floor.idleCpuMs.empty()))
+        return 1;
+    return 0;
+}
