@@ -207,14 +207,19 @@ std::int16_t readdec(std::u16string_view text)
     return saturate(negative ? -whole : whole);
 }
 
+// Appending in place: GCC 12 at -O3 warns falsely (-Wrestrict) on u"#" + s.
 std::u16string rgbcopy(int red, int green, int blue)
 {
-    return u"#" + hexitem(red) + hexitem(green) + hexitem(blue);
+    std::u16string out(1, u'#');
+    out.append(hexitem(red)).append(hexitem(green)).append(hexitem(blue));
+    return out;
 }
 
 std::u16string deccopy(int red, int green, int blue)
 {
-    return decitem(red) + u" , " + decitem(green) + u" , " + decitem(blue);
+    std::u16string out = decitem(red);
+    out.append(u" , ").append(decitem(green)).append(u" , ").append(decitem(blue));
+    return out;
 }
 
 }  // namespace kalovin
