@@ -29,6 +29,8 @@ constexpr Rgb green = rgb(0, 192, 0);
 constexpr Rgb blue = rgb(0, 0, 255);
 // A thin sunken border: dark above and left, white below and right.
 constexpr Rgb borderDark = rgb(128, 128, 128);
+// The toolkit's own window colour, which the message boxes keep.
+constexpr Rgb dialogGrey = rgb(0xEF, 0xEF, 0xEF);
 
 const QString mainTitle = QString::fromUtf8("ＫＡＬＯＶＩＮVer,4.0");
 const QString copyTitle = QString::fromUtf8("確認");
@@ -44,6 +46,15 @@ QString artifactsRoot()
 {
     const QString fromEnv = qEnvironmentVariable("KALOVIN_E2E_ARTIFACTS");
     return fromEnv.isEmpty() ? QStringLiteral(E2E_ARTIFACTS) : fromEnv;
+}
+
+// Repeats a check until it passes or time is up: a window just resized or
+// mapped may not have been painted yet. Gives the last reason it failed.
+QString eventually(const std::function<QString()> &check)
+{
+    QString why;
+    waitUntil([&] { return (why = check()).isEmpty(); });
+    return why;
 }
 
 // A failed check as a sentence, or empty.
@@ -156,14 +167,19 @@ struct Session {
         return QStringLiteral("the clipboard holds \"%1\", expected \"%2\"").arg(seen, text);
     }
 
-    // A message box with that title, mapped and focused; 0 if none came.
+    // A message box with that title, mapped, painted and focused; 0 if none
+    // came. Painted: mostly the dialog's own light grey, not what lay below.
     WindowId waitBox(const QString &title)
     {
-        WindowId box = 0;
-        if (!waitUntil([&] { return (box = desk.find(title).id) != 0; }))
+        TopLevel box;
+        const bool shown = waitUntil([&] {
+            box = desk.find(title);
+            return box.id && desk.grab(box.geometry).count(dialogGrey) * 5 >= box.geometry.width() * box.geometry.height() * 2;
+        });
+        if (!shown)
             return 0;
-        desk.focus(box);
-        return box;
+        desk.focus(box.id);
+        return box.id;
     }
 
     QString expectBoxGone(const QString &title)
@@ -183,19 +199,22 @@ struct Session {
     }
 
     // The drop-down list of a combo box: a mapped override-redirect window.
+    // Ready: painted with the list's white, so the program has also taken
+    // the keyboard for it.
     TopLevel waitPopup()
     {
         TopLevel popup;
-        waitUntil([&] {
+        const bool shown = waitUntil([&] {
             for (const TopLevel &t : desk.viewable()) {
-                if (t.overrideRedirect && t.id != window && t.geometry.height() > 40) {
+                if (t.overrideRedirect && t.id != window && t.geometry.height() > 40 &&
+                    desk.grab(t.geometry).count(white) * 3 >= t.geometry.width() * t.geometry.height()) {
                     popup = t;
                     return true;
                 }
             }
             return false;
         });
-        return popup;
+        return shown ? popup : TopLevel{};
     }
 
     bool popupGone(WindowId popup)
@@ -477,12 +496,12 @@ void E2e::designState()
     QCOMPARE(textInside, d.grab(label).count(white));
 
     // The channel captions, in red, green (0,192,0) and blue on white.
-    CHECK(checkCaption("Label2", red));
-    CHECK(checkCaption("Label3", green));
-    CHECK(checkCaption("Label4", blue));
+    CHECK(eventually([&] { return checkCaption("Label2", red); }));
+    CHECK(eventually([&] { return checkCaption("Label3", green); }));
+    CHECK(eventually([&] { return checkCaption("Label4", blue); }));
     // The six readouts: white, framed.
     for (const char *readout : {"Label5", "Label6", "Label7", "Label8", "Label9", "Label10"})
-        CHECK(checkSunkenWhite(readout));
+        CHECK(eventually([&] { return checkSunkenWhite(readout); }));
     // Each slider's thumb stands at the left end of the slider's place.
     for (const char *slider : {"Slider1", "Slider2", "Slider3"}) {
         const Rgb thumb = d.pixel(s->thumbAt(slider, 0));
@@ -525,7 +544,7 @@ void E2e::sliders()
                  return r >= 120 && r <= 135 && (s->preview() & 0xFFFF) == 0;
              }),
              qPrintable("half-way is " + hex(s->preview())));
-    QVERIFY(!(s->grab("Label6") == dec00));
+    QVERIFY(waitUntil([&] { return !(s->grab("Label6") == dec00); }));
 
     // Beyond the right end the slider stops at 255, beyond the left at 0.
     const QPoint half = grip + QPoint(travel / 2, 0);
@@ -583,11 +602,11 @@ void E2e::sliders()
     s->keys("Left", 2);
     CHECK(s->expectPreview(rgb(1, 255, 253)));
     // Readouts: green at 255 and blue at 253 differ, red at 1 differs from 0.
-    QVERIFY(!(s->grab("Label7").pixels == s->grab("Label9").pixels));
+    QVERIFY(waitUntil([&] { return !(s->grab("Label7").pixels == s->grab("Label9").pixels); }));
     s->keys("Right", 2);
     CHECK(s->expectPreview(rgb(1, 255, 255)));
     QVERIFY(waitUntil([&] { return s->grab("Label7").pixels == s->grab("Label9").pixels; }));
-    QVERIFY(s->grab("Label8").pixels == s->grab("Label10").pixels);
+    QVERIFY(waitUntil([&] { return s->grab("Label8").pixels == s->grab("Label10").pixels; }));
     QVERIFY(!(s->grab("Label5").pixels == hex0.pixels));
     CHECK(s->expectText(white));
 }
@@ -607,7 +626,7 @@ void E2e::targets()
     // the preview stays.
     s->clickOption("Option2");
     QVERIFY(waitUntil([&] { return s->grab("Label9").pixels == s->grab("Label5").pixels; }));
-    QVERIFY(s->grab("Label7").pixels == s->grab("Label5").pixels);
+    QVERIFY(waitUntil([&] { return s->grab("Label7").pixels == s->grab("Label5").pixels; }));
     QCOMPARE(hex(s->preview()), hex(background));
     // Red of the text to 0: the text turns cyan, the background stays.
     s->focusSlider("Slider1", 255);
@@ -700,12 +719,13 @@ void E2e::panel()
     // "数値入力" unfolds the window to show the whole panel, captions in
     // their channels' colours, and grey below the panel's frame.
     CHECK(openPanel());
-    CHECK(checkCaption("Label11", red));
-    CHECK(checkCaption("Label12", green));
-    CHECK(checkCaption("Label13", blue));
+    CHECK(eventually([&] { return checkCaption("Label11", red); }));
+    CHECK(eventually([&] { return checkCaption("Label12", green); }));
+    CHECK(eventually([&] { return checkCaption("Label13", blue); }));
     const QRect frame3 = s->rect("Frame3");
-    const Shot margin = d.grab(QRect(s->origin.x(), frame3.bottom() + 1, px(clientWidth), s->origin.y() + open - frame3.bottom() - 1));
-    QCOMPARE(margin.count(grey), int(margin.pixels.size()));
+    const QRect margin(s->origin.x(), frame3.bottom() + 1, px(clientWidth), s->origin.y() + open - frame3.bottom() - 1);
+    QVERIFY2(waitUntil([&] { return d.grab(margin).count(grey) == margin.width() * margin.height(); }),
+             "the strip below the panel is not all grey");
 
     // Input mode: each guarded event rings the bell once and does nothing else.
     const int bells = d.bells();
