@@ -285,6 +285,7 @@ private:
     }
     QString checkCaption(const char *label, Rgb colour);
     QString checkSunkenWhite(const char *label);
+    QString checkButton(const char *button);
 
     std::unique_ptr<Session> s;
 };
@@ -408,6 +409,42 @@ QString E2e::checkSunkenWhite(const char *label)
     return {};
 }
 
+// A push button's outline lies on the table's rectangle: on each side, the
+// edge pixel is darker than the pixels just outside and just inside it.
+// Sides where a neighbour overlaps it (the neighbour lies on top) are left out.
+QString E2e::checkButton(const char *button)
+{
+    const QRect r = s->rect(button);
+    const int t = s->scale;
+    const struct {
+        const char *side;
+        QPoint edge, out;
+    } sides[] = {
+        {"top", {r.center().x(), r.top()}, {0, -1}},
+        {"bottom", {r.center().x(), r.bottom()}, {0, 1}},
+        {"left", {r.left(), r.center().y()}, {-1, 0}},
+        {"right", {r.right(), r.center().y()}, {1, 0}},
+    };
+    for (const auto &side : sides) {
+        const QPoint outside = side.edge + side.out * t, inside = side.edge - side.out * (t + 1);
+        bool overlapped = false;
+        for (const Place &p : places) {
+            if (std::strcmp(p.name, button) != 0 && std::strcmp(p.in, place(button).in) == 0 && s->rect(p.name).contains(side.edge))
+                overlapped = true;
+        }
+        if (overlapped)
+            continue;
+        auto level = [&](QPoint p) { return int(s->desk.pixel(p) >> 8 & 0xFF); };
+        if (!(level(side.edge) + 0x18 < level(outside) && level(side.edge) + 0x18 < level(inside)))
+            return QStringLiteral("%1: no outline on its %2 edge at %3,%4 (%5, outside %6, inside %7)")
+                .arg(QLatin1String(button), QLatin1String(side.side))
+                .arg(side.edge.x() - s->origin.x())
+                .arg(side.edge.y() - s->origin.y())
+                .arg(hex(s->desk.pixel(side.edge)), hex(s->desk.pixel(outside)), hex(s->desk.pixel(inside)));
+    }
+    return {};
+}
+
 void E2e::designState_data()
 {
     QTest::addColumn<int>("scale");
@@ -510,6 +547,8 @@ void E2e::designState()
                  qPrintable(QStringLiteral("%1: %2 at its left end, %3 at its right end")
                                 .arg(QLatin1String(slider), hex(thumb), hex(track))));
     }
+    for (const char *button : {"Command1", "Command2", "Command3"})
+        CHECK(eventually([&] { return checkButton(button); }));
     // The option buttons sit on the window's grey.
     for (const char *option : {"Option1", "Option2", "Option3", "Option4"}) {
         const Shot shot = s->grab(option);
@@ -722,6 +761,8 @@ void E2e::panel()
     CHECK(eventually([&] { return checkCaption("Label11", red); }));
     CHECK(eventually([&] { return checkCaption("Label12", green); }));
     CHECK(eventually([&] { return checkCaption("Label13", blue); }));
+    for (const char *button : {"Command4", "Command5"})
+        CHECK(eventually([&] { return checkButton(button); }));
     const QRect frame3 = s->rect("Frame3");
     const QRect margin(s->origin.x(), frame3.bottom() + 1, px(clientWidth), s->origin.y() + open - frame3.bottom() - 1);
     QVERIFY2(waitUntil([&] { return d.grab(margin).count(grey) == margin.width() * margin.height(); }),
