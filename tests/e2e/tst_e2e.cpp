@@ -275,6 +275,7 @@ private slots:
     void targets();
     void copies();
     void panel();
+    void tabOrder();
     void exitQuestion();
 
 private:
@@ -882,6 +883,33 @@ void E2e::panel()
     QCOMPARE(s->app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(s->app.exitCode(), 0);
     QCOMPARE(d.bells(), before);
+}
+
+void E2e::tabOrder()
+{
+    CHECK(begin());
+    // The focus starts on the first stop, the "ＲＧＢ"/"２５６色" group; then
+    // 実行, the "背景"/"文字" group, 終了, 数値入力, and the three sliders.
+    s->keys("Tab", 5);
+    s->keys("Right");
+    CHECK(s->expectPreview(rgb(1, 0, 0)));
+    s->keys("Tab");
+    s->keys("Right");
+    CHECK(s->expectPreview(rgb(1, 1, 0)));
+    s->keys("Tab");
+    s->keys("Right");
+    CHECK(s->expectPreview(rgb(1, 1, 1)));
+    // From the last slider back to the start: an arrow key within the group
+    // selects "２５６色".
+    const Shot option4 = s->grab("Option4");
+    s->keys("Tab");
+    s->keys("Right");
+    CHECK(s->expectChange("Option4", option4));
+    // The group is one stop: five more to the red slider.
+    s->keys("Tab", 5);
+    s->keys("Right");
+    CHECK(s->expectPreview(rgb(2, 1, 1)));
+    QCOMPARE(s->desk.bells(), 0);
 }
 
 void E2e::exitQuestion()
