@@ -32,10 +32,7 @@ bool waitUntil(const std::function<bool()> &done, int ms)
 
 QString hex(Rgb colour) { return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0')).toUpper(); }
 
-int Shot::count(Rgb colour) const
-{
-    return int(std::count(pixels.begin(), pixels.end(), colour));
-}
+int Shot::count(Rgb colour) const { return int(std::count(pixels.begin(), pixels.end(), colour)); }
 
 int Shot::count(const std::function<bool(Rgb)> &match) const
 {
@@ -55,16 +52,16 @@ QString utf8Property(Display *dpy, Window w, const char *name)
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
     const Atom property = XInternAtom(dpy, name, False);
-    if (XGetWindowProperty(dpy, w, property, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
-                           &data) != Success ||
-        !data)
+    if (XGetWindowProperty(dpy, w, property, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after, &data)
+            != Success
+        || !data)
         return {};
     QString text = format == 8 ? QString::fromUtf8(reinterpret_cast<const char *>(data), int(count)) : QString();
     XFree(data);
     return text;
 }
 
-}  // namespace
+} // namespace
 
 struct Desktop::X {
     Display *dpy = nullptr;
@@ -73,7 +70,10 @@ struct Desktop::X {
     int bells = 0;
 };
 
-Desktop::Desktop() : x_(std::make_unique<X>()) {}
+Desktop::Desktop()
+    : x_(std::make_unique<X>())
+{
+}
 
 Desktop::~Desktop()
 {
@@ -95,8 +95,8 @@ bool Desktop::start(const QString &workDir, QString *error)
     // -displayfd: the server picks a free display and writes its number to
     // the given descriptor, here its standard output.
     server_.setProgram(QStringLiteral("Xvfb"));
-    server_.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten", "tcp",
-                          "-noreset"});
+    server_.setArguments(
+        { "-displayfd", "1", "-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten", "tcp", "-noreset" });
     server_.setStandardErrorFile(QDir(workDir).filePath(QStringLiteral("xvfb.log")));
     server_.start();
     if (!server_.waitForStarted(patience)) {
@@ -212,7 +212,7 @@ QRect Desktop::clientGeometry(WindowId w)
 
 bool Desktop::sizeHints(WindowId w, QSize *min, QSize *max)
 {
-    XSizeHints hints{};
+    XSizeHints hints {};
     long supplied = 0;
     if (!XGetWMNormalHints(x_->dpy, w, &hints, &supplied))
         return false;
@@ -230,9 +230,10 @@ QStringList Desktop::atoms(WindowId w, const char *property)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(x_->dpy, w, XInternAtom(x_->dpy, property, False), 0, 1024, False, XA_ATOM, &type,
-                           &format, &count, &after, &data) != Success ||
-        !data)
+    if (XGetWindowProperty(x_->dpy, w, XInternAtom(x_->dpy, property, False), 0, 1024, False, XA_ATOM, &type, &format,
+            &count, &after, &data)
+            != Success
+        || !data)
         return names;
     const auto *list = reinterpret_cast<const Atom *>(data);
     for (unsigned long i = 0; i < count; ++i) {
@@ -251,12 +252,13 @@ std::vector<long> Desktop::cardinals(WindowId w, const char *property)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(x_->dpy, w, XInternAtom(x_->dpy, property, False), 0, 1024, False, AnyPropertyType,
-                           &type, &format, &count, &after, &data) != Success ||
-        !data)
+    if (XGetWindowProperty(x_->dpy, w, XInternAtom(x_->dpy, property, False), 0, 1024, False, AnyPropertyType, &type,
+            &format, &count, &after, &data)
+            != Success
+        || !data)
         return values;
     if (format == 32) {
-        const auto *list = reinterpret_cast<const long *>(data);  // Xlib hands 32-bit items as long
+        const auto *list = reinterpret_cast<const long *>(data); // Xlib hands 32-bit items as long
         values.assign(list, list + count);
     }
     XFree(data);
@@ -271,7 +273,7 @@ void Desktop::focus(WindowId w)
 
 void Desktop::sendDelete(WindowId w)
 {
-    XEvent event{};
+    XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = w;
     event.xclient.message_type = XInternAtom(x_->dpy, "WM_PROTOCOLS", False);
@@ -288,7 +290,7 @@ Shot Desktop::grab(const QRect &rect)
     shot.rect = rect;
     shot.pixels.assign(std::size_t(rect.width() * rect.height()), 0);
     XImage *image = XGetImage(x_->dpy, DefaultRootWindow(x_->dpy), rect.x(), rect.y(), unsigned(rect.width()),
-                              unsigned(rect.height()), AllPlanes, ZPixmap);
+        unsigned(rect.height()), AllPlanes, ZPixmap);
     if (!image)
         return shot;
     for (int y = 0; y < rect.height(); ++y) {
@@ -303,14 +305,14 @@ void Desktop::screenshot(const QString &file) const
 {
     QProcess import;
     import.setProcessEnvironment(environment());
-    import.start(QStringLiteral("import"), {"-window", "root", file});
+    import.start(QStringLiteral("import"), { "-window", "root", file });
     if (!import.waitForFinished(patience))
         import.kill();
 }
 
 namespace {
 void settle(const xdo_t *xdo) { XSync(xdo->xdpy, False); }
-}  // namespace
+} // namespace
 
 void Desktop::move(QPoint p)
 {
@@ -353,7 +355,7 @@ QString Desktop::clipboard(bool *ok) const
 {
     QProcess xclip;
     xclip.setProcessEnvironment(environment());
-    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+    xclip.start(QStringLiteral("xclip"), { "-o", "-selection", "clipboard" });
     const bool finished = xclip.waitForFinished(5000);
     if (!finished)
         xclip.kill();
@@ -371,7 +373,7 @@ bool Desktop::setClipboard(const QString &text) const
     xclip.setProcessEnvironment(environment());
     xclip.setStandardOutputFile(QProcess::nullDevice());
     xclip.setStandardErrorFile(QProcess::nullDevice());
-    xclip.start(QStringLiteral("xclip"), {"-i", "-selection", "clipboard"});
+    xclip.start(QStringLiteral("xclip"), { "-i", "-selection", "clipboard" });
     if (!xclip.waitForStarted(patience))
         return false;
     xclip.write(text.toUtf8());
@@ -379,9 +381,6 @@ bool Desktop::setClipboard(const QString &text) const
     return xclip.waitForFinished(patience) && xclip.exitCode() == 0;
 }
 
-WindowId Desktop::clipboardOwner()
-{
-    return XGetSelectionOwner(x_->dpy, XInternAtom(x_->dpy, "CLIPBOARD", False));
-}
+WindowId Desktop::clipboardOwner() { return XGetSelectionOwner(x_->dpy, XInternAtom(x_->dpy, "CLIPBOARD", False)); }
 
-}  // namespace e2e
+} // namespace e2e

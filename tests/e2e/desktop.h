@@ -21,7 +21,7 @@
 
 namespace e2e {
 
-using Rgb = std::uint32_t;     // 0xRRGGBB, as the screen holds it
+using Rgb = std::uint32_t; // 0xRRGGBB, as the screen holds it
 using WindowId = unsigned long;
 
 // Generous on purpose: a loaded two-core machine can stall a paint for seconds.
@@ -37,7 +37,7 @@ QString hex(Rgb colour);
 
 // A rectangle of the screen at one moment.
 struct Shot {
-    QRect rect;  // screen coordinates
+    QRect rect; // screen coordinates
     std::vector<Rgb> pixels;
     Rgb at(int x, int y) const { return pixels[std::size_t((y - rect.y()) * rect.width() + (x - rect.x()))]; }
     Rgb at(QPoint p) const { return at(p.x(), p.y()); }
@@ -49,7 +49,7 @@ struct Shot {
 struct TopLevel {
     WindowId id = 0;
     QString title;
-    QRect geometry;  // screen coordinates of the client area
+    QRect geometry; // screen coordinates of the client area
     bool overrideRedirect = false;
 };
 
@@ -63,17 +63,17 @@ public:
     // Starts Xvfb (24-bit, 96 dpi) and connects; false with a reason on error.
     bool start(const QString &workDir, QString *error);
     QString display() const { return display_; }
-    QProcessEnvironment environment() const;  // DISPLAY set, no Wayland
+    QProcessEnvironment environment() const; // DISPLAY set, no Wayland
 
     // Windows.
-    QList<TopLevel> viewable();  // mapped top-level windows
-    TopLevel find(const QString &title);  // id 0 if none is mapped
+    QList<TopLevel> viewable(); // mapped top-level windows
+    TopLevel find(const QString &title); // id 0 if none is mapped
     QRect clientGeometry(WindowId w);
     bool sizeHints(WindowId w, QSize *min, QSize *max);
-    QStringList atoms(WindowId w, const char *property);   // a property of type ATOM
-    std::vector<long> cardinals(WindowId w, const char *property);  // any 32-bit property
+    QStringList atoms(WindowId w, const char *property); // a property of type ATOM
+    std::vector<long> cardinals(WindowId w, const char *property); // any 32-bit property
     void focus(WindowId w);
-    void sendDelete(WindowId w);  // what a window manager sends for the close box
+    void sendDelete(WindowId w); // what a window manager sends for the close box
 
     // Pixels.
     Shot grab(const QRect &rect);
@@ -85,7 +85,7 @@ public:
     void press(int button = 1);
     void release(int button = 1);
     void click(QPoint p, int button = 1);
-    void key(const char *sequence);   // "Right", "ctrl+a", "Page_Up"
+    void key(const char *sequence); // "Right", "ctrl+a", "Page_Up"
     void type(const char *text);
 
     // Bells rung so far.
@@ -94,7 +94,7 @@ public:
     // The clipboard as another program sees it; empty with ok=false when
     // nobody owns it or the owner does not answer.
     QString clipboard(bool *ok = nullptr) const;
-    bool setClipboard(const QString &text) const;  // xclip becomes the owner
+    bool setClipboard(const QString &text) const; // xclip becomes the owner
     WindowId clipboardOwner();
 
 private:
@@ -106,4 +106,4 @@ private:
     QString display_;
 };
 
-}  // namespace e2e
+} // namespace e2e

@@ -14,45 +14,45 @@ namespace e2e {
 
 struct Place {
     const char *name;
-    const char *in;  // container
-    int left, top, width, height;  // twips
+    const char *in; // container
+    int left, top, width, height; // twips
 };
 
 inline constexpr Place places[] = {
-    {"Picture1", "Form1", 120, 120, 6615, 2535},
-    {"Label1", "Picture1", 1680, 840, 2895, 855},
-    {"Label2", "Form1", 120, 2760, 255, 255},
-    {"Slider1", "Form1", 480, 2760, 5055, 255},
-    {"Label5", "Form1", 5640, 2760, 375, 255},
-    {"Label6", "Form1", 6120, 2760, 375, 255},
-    {"Label3", "Form1", 120, 3120, 255, 255},
-    {"Slider2", "Form1", 480, 3120, 5055, 255},
-    {"Label7", "Form1", 5640, 3120, 375, 255},
-    {"Label8", "Form1", 6120, 3120, 375, 255},
-    {"Label4", "Form1", 120, 3480, 255, 255},
-    {"Slider3", "Form1", 480, 3480, 5055, 255},
-    {"Label9", "Form1", 5640, 3480, 375, 255},
-    {"Label10", "Form1", 6120, 3480, 375, 255},
-    {"Frame2", "Form1", 120, 3840, 1695, 735},
-    {"Option1", "Frame2", 120, 360, 735, 255},
-    {"Option2", "Frame2", 840, 360, 735, 255},
-    {"Frame1", "Form1", 1920, 3840, 2775, 735},
-    {"Option3", "Frame1", 120, 360, 975, 255},
-    {"Option4", "Frame1", 960, 360, 855, 255},
-    {"Command1", "Frame1", 1920, 240, 615, 375},
-    {"Command3", "Form1", 4800, 4080, 975, 375},
-    {"Command2", "Form1", 5760, 4080, 975, 375},
-    {"Frame3", "Form1", 120, 4680, 6135, 1095},
-    {"Option5", "Frame3", 240, 360, 1215, 255},
-    {"Option6", "Frame3", 240, 720, 1215, 255},
-    {"Label11", "Frame3", 1800, 240, 255, 255},
-    {"Label12", "Frame3", 2640, 240, 255, 255},
-    {"Label13", "Frame3", 3480, 240, 255, 255},
-    {"Combo1", "Frame3", 1800, 600, 735, 300},
-    {"Combo2", "Frame3", 2640, 600, 735, 300},
-    {"Combo3", "Frame3", 3480, 600, 735, 300},
-    {"Command4", "Frame3", 4440, 600, 735, 375},
-    {"Command5", "Frame3", 5280, 600, 735, 375},
+    { "Picture1", "Form1", 120, 120, 6615, 2535 },
+    { "Label1", "Picture1", 1680, 840, 2895, 855 },
+    { "Label2", "Form1", 120, 2760, 255, 255 },
+    { "Slider1", "Form1", 480, 2760, 5055, 255 },
+    { "Label5", "Form1", 5640, 2760, 375, 255 },
+    { "Label6", "Form1", 6120, 2760, 375, 255 },
+    { "Label3", "Form1", 120, 3120, 255, 255 },
+    { "Slider2", "Form1", 480, 3120, 5055, 255 },
+    { "Label7", "Form1", 5640, 3120, 375, 255 },
+    { "Label8", "Form1", 6120, 3120, 375, 255 },
+    { "Label4", "Form1", 120, 3480, 255, 255 },
+    { "Slider3", "Form1", 480, 3480, 5055, 255 },
+    { "Label9", "Form1", 5640, 3480, 375, 255 },
+    { "Label10", "Form1", 6120, 3480, 375, 255 },
+    { "Frame2", "Form1", 120, 3840, 1695, 735 },
+    { "Option1", "Frame2", 120, 360, 735, 255 },
+    { "Option2", "Frame2", 840, 360, 735, 255 },
+    { "Frame1", "Form1", 1920, 3840, 2775, 735 },
+    { "Option3", "Frame1", 120, 360, 975, 255 },
+    { "Option4", "Frame1", 960, 360, 855, 255 },
+    { "Command1", "Frame1", 1920, 240, 615, 375 },
+    { "Command3", "Form1", 4800, 4080, 975, 375 },
+    { "Command2", "Form1", 5760, 4080, 975, 375 },
+    { "Frame3", "Form1", 120, 4680, 6135, 1095 },
+    { "Option5", "Frame3", 240, 360, 1215, 255 },
+    { "Option6", "Frame3", 240, 720, 1215, 255 },
+    { "Label11", "Frame3", 1800, 240, 255, 255 },
+    { "Label12", "Frame3", 2640, 240, 255, 255 },
+    { "Label13", "Frame3", 3480, 240, 255, 255 },
+    { "Combo1", "Frame3", 1800, 600, 735, 300 },
+    { "Combo2", "Frame3", 2640, 600, 735, 300 },
+    { "Combo3", "Frame3", 3480, 600, 735, 300 },
+    { "Command4", "Frame3", 4440, 600, 735, 375 },
+    { "Command5", "Frame3", 5280, 600, 735, 375 },
 };
 
 // The window's client area on the screen, and its two heights.
@@ -86,4 +86,4 @@ inline QRect clientRect(const char *name, int scale = 1)
     return QRect(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
 }
 
-}  // namespace e2e
+} // namespace e2e

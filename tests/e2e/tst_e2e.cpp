@@ -58,10 +58,10 @@ QString eventually(const std::function<QString()> &check)
 }
 
 // A failed check as a sentence, or empty.
-#define CHECK(expression)                                                                                    \
-    do {                                                                                                     \
-        const QString why_ = (expression);                                                                   \
-        QVERIFY2(why_.isEmpty(), qPrintable(why_));                                                          \
+#define CHECK(expression)                                                                                              \
+    do {                                                                                                               \
+        const QString why_ = (expression);                                                                             \
+        QVERIFY2(why_.isEmpty(), qPrintable(why_));                                                                    \
     } while (false)
 
 // One Xvfb with one kalovin on it.
@@ -71,7 +71,7 @@ struct Session {
     QProcess app;
     int scale = 1;
     WindowId window = 0;
-    QPoint origin;  // the client area's top-left on the screen
+    QPoint origin; // the client area's top-left on the screen
 
     QString logFile() const { return work.filePath(QStringLiteral("kalovin.log")); }
 
@@ -85,8 +85,8 @@ struct Session {
             return error;
 
         QProcessEnvironment env = desk.environment();
-        for (const char *name : {"QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
-                                 "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "QT_FONT_DPI"})
+        for (const char *name : { "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
+                 "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "QT_FONT_DPI" })
             env.remove(QLatin1String(name));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
@@ -106,9 +106,8 @@ struct Session {
             return QStringLiteral("no window titled %1 was mapped").arg(mainTitle);
         origin = desk.clientGeometry(window).topLeft();
         // Painted: the window's grey and the preview's black are on the screen.
-        const bool painted = waitUntil([&] {
-            return desk.pixel(origin + QPoint(3, 3) * scale) == grey && preview() == black;
-        });
+        const bool painted
+            = waitUntil([&] { return desk.pixel(origin + QPoint(3, 3) * scale) == grey && preview() == black; });
         if (!painted)
             return QStringLiteral("the window was mapped but never painted grey with a black preview");
         desk.focus(window);
@@ -174,7 +173,8 @@ struct Session {
         TopLevel box;
         const bool shown = waitUntil([&] {
             box = desk.find(title);
-            return box.id && desk.grab(box.geometry).count(dialogGrey) * 5 >= box.geometry.width() * box.geometry.height() * 2;
+            return box.id
+                && desk.grab(box.geometry).count(dialogGrey) * 5 >= box.geometry.width() * box.geometry.height() * 2;
         });
         if (!shown)
             return 0;
@@ -206,15 +206,15 @@ struct Session {
         TopLevel popup;
         const bool shown = waitUntil([&] {
             for (const TopLevel &t : desk.viewable()) {
-                if (t.overrideRedirect && t.id != window && t.geometry.height() > 40 &&
-                    desk.grab(t.geometry).count(white) * 3 >= t.geometry.width() * t.geometry.height()) {
+                if (t.overrideRedirect && t.id != window && t.geometry.height() > 40
+                    && desk.grab(t.geometry).count(white) * 3 >= t.geometry.width() * t.geometry.height()) {
                     popup = t;
                     return true;
                 }
             }
             return false;
         });
-        return shown ? popup : TopLevel{};
+        return shown ? popup : TopLevel {};
     }
 
     bool popupGone(WindowId popup)
@@ -260,7 +260,7 @@ struct Session {
     void clickOption(const char *option) { desk.click(at(option, 8, 8)); }
 };
 
-}  // namespace
+} // namespace
 
 class E2e : public QObject {
     Q_OBJECT
@@ -306,7 +306,7 @@ void E2e::cleanup()
         if (s->running())
             s->app.kill();
         s->app.waitForFinished(5000);
-        for (const char *file : {"kalovin.log", "xvfb.log"}) {
+        for (const char *file : { "kalovin.log", "xvfb.log" }) {
             const QString to = QDir(dir).filePath(QLatin1String(file));
             QFile::remove(to);
             QFile::copy(s->work.filePath(QLatin1String(file)), to);
@@ -327,14 +327,14 @@ double blendOnWhite(Rgb pixel, Rgb colour)
 {
     double share = 0;
     int weight = 0;
-    for (int shift : {16, 8, 0}) {
+    for (int shift : { 16, 8, 0 }) {
         const int have = int(pixel >> shift & 0xFF), full = int(colour >> shift & 0xFF);
         if (255 - full > weight) {
             weight = 255 - full;
             share = double(255 - have) / weight;
         }
     }
-    for (int shift : {16, 8, 0}) {
+    for (int shift : { 16, 8, 0 }) {
         const int have = int(pixel >> shift & 0xFF), full = int(colour >> shift & 0xFF);
         if (std::abs(255 - share * (255 - full) - have) > 14)
             return -1;
@@ -355,7 +355,8 @@ QString E2e::checkCaption(const char *label, Rgb colour)
     for (Rgb p : shot.pixels) {
         const double share = blendOnWhite(p, colour);
         if (share < 0)
-            return QStringLiteral("%1 shows %2, which is not %3 on white").arg(QLatin1String(label), hex(p), hex(colour));
+            return QStringLiteral("%1 shows %2, which is not %3 on white")
+                .arg(QLatin1String(label), hex(p), hex(colour));
         strokes += share > 0.6;
     }
     if (strokes < 4 * t * t)
@@ -368,7 +369,7 @@ QString E2e::checkCaption(const char *label, Rgb colour)
 QString E2e::checkSunkenWhite(const char *label)
 {
     const QRect r = s->rect(label);
-    const int t = s->scale;  // the border is one pixel of the design size
+    const int t = s->scale; // the border is one pixel of the design size
     const Shot shot = s->desk.grab(r);
     auto fail = [&](const char *what, QPoint p) {
         return QStringLiteral("%1 (%2,%3 %4x%5): %6 at %7,%8 is %9")
@@ -385,15 +386,15 @@ QString E2e::checkSunkenWhite(const char *label)
     // Sample the edges away from the corners, where the two shades meet.
     for (int i = 2 * t; i < r.width() - 2 * t; ++i) {
         if (shot.at(r.x() + i, r.y()) != borderDark)
-            return fail("top border", {r.x() + i, r.y()});
+            return fail("top border", { r.x() + i, r.y() });
         if (shot.at(r.x() + i, r.bottom()) != white)
-            return fail("bottom border", {r.x() + i, r.bottom()});
+            return fail("bottom border", { r.x() + i, r.bottom() });
     }
     for (int i = 2 * t; i < r.height() - 2 * t; ++i) {
         if (shot.at(r.x(), r.y() + i) != borderDark)
-            return fail("left border", {r.x(), r.y() + i});
+            return fail("left border", { r.x(), r.y() + i });
         if (shot.at(r.right(), r.y() + i) != white)
-            return fail("right border", {r.right(), r.y() + i});
+            return fail("right border", { r.right(), r.y() + i });
     }
     // Inside: white, apart from the caption's strokes.
     const QRect inner = r.adjusted(t, t, -t, -t);
@@ -401,7 +402,7 @@ QString E2e::checkSunkenWhite(const char *label)
     for (int y = inner.top(); y <= inner.bottom(); ++y) {
         for (int x = inner.left(); x <= inner.right(); ++x) {
             if (shot.at(x, y) == grey)
-                return fail("inside", {x, y});
+                return fail("inside", { x, y });
             paper += shot.at(x, y) == white;
         }
     }
@@ -421,16 +422,17 @@ QString E2e::checkButton(const char *button)
         const char *side;
         QPoint edge, out;
     } sides[] = {
-        {"top", {r.center().x(), r.top()}, {0, -1}},
-        {"bottom", {r.center().x(), r.bottom()}, {0, 1}},
-        {"left", {r.left(), r.center().y()}, {-1, 0}},
-        {"right", {r.right(), r.center().y()}, {1, 0}},
+        { "top", { r.center().x(), r.top() }, { 0, -1 } },
+        { "bottom", { r.center().x(), r.bottom() }, { 0, 1 } },
+        { "left", { r.left(), r.center().y() }, { -1, 0 } },
+        { "right", { r.right(), r.center().y() }, { 1, 0 } },
     };
     for (const auto &side : sides) {
         const QPoint outside = side.edge + side.out * t, inside = side.edge - side.out * (t + 1);
         bool overlapped = false;
         for (const Place &p : places) {
-            if (std::strcmp(p.name, button) != 0 && std::strcmp(p.in, place(button).in) == 0 && s->rect(p.name).contains(side.edge))
+            if (std::strcmp(p.name, button) != 0 && std::strcmp(p.in, place(button).in) == 0
+                && s->rect(p.name).contains(side.edge))
                 overlapped = true;
         }
         if (overlapped)
@@ -472,11 +474,18 @@ void E2e::designState()
     QCOMPARE(min, client.size());
     QCOMPARE(max, client.size());
     QVERIFY2(d.atoms(w, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
-             qPrintable(d.atoms(w, "_NET_WM_STATE").join(' ')));
+        qPrintable(d.atoms(w, "_NET_WM_STATE").join(' ')));
     const std::vector<long> motif = d.cardinals(w, "_MOTIF_WM_HINTS");
     QVERIFY2(motif.size() >= 3, "no _MOTIF_WM_HINTS");
-    enum { Functions = 1, Decorations = 2, All = 1, FuncMinimize = 8, FuncMaximize = 16, DecorMinimize = 32,
-           DecorMaximize = 64 };
+    enum {
+        Functions = 1,
+        Decorations = 2,
+        All = 1,
+        FuncMinimize = 8,
+        FuncMaximize = 16,
+        DecorMinimize = 32,
+        DecorMaximize = 64
+    };
     QVERIFY((motif[0] & Functions) && !(motif[1] & All) && !(motif[1] & (FuncMinimize | FuncMaximize)));
     QVERIFY((motif[0] & Decorations) && !(motif[2] & All) && !(motif[2] & (DecorMinimize | DecorMaximize)));
 
@@ -498,11 +507,12 @@ void E2e::designState()
                 firstOff = p - client.topLeft();
         }
     }
-    QVERIFY2(offGrey == 0, qPrintable(QStringLiteral("%1 pixels outside every control are not the window's grey, "
-                                                     "the first at %2,%3")
-                                          .arg(offGrey)
-                                          .arg(firstOff.x())
-                                          .arg(firstOff.y())));
+    QVERIFY2(offGrey == 0,
+        qPrintable(QStringLiteral("%1 pixels outside every control are not the window's grey, "
+                                  "the first at %2,%3")
+                       .arg(offGrey)
+                       .arg(firstOff.x())
+                       .arg(firstOff.y())));
     // Nothing of the window below its bottom edge: the numeric input panel is out of view.
     const Shot below = d.grab(QRect(client.left(), client.bottom() + 1, client.width(), 8 * scale));
     QCOMPARE(below.count(black), int(below.pixels.size()));
@@ -538,24 +548,24 @@ void E2e::designState()
     CHECK(eventually([&] { return checkCaption("Label3", green); }));
     CHECK(eventually([&] { return checkCaption("Label4", blue); }));
     // The six readouts: white, framed.
-    for (const char *readout : {"Label5", "Label6", "Label7", "Label8", "Label9", "Label10"})
+    for (const char *readout : { "Label5", "Label6", "Label7", "Label8", "Label9", "Label10" })
         CHECK(eventually([&] { return checkSunkenWhite(readout); }));
     // Each slider's thumb stands at the left end of the slider's place.
-    for (const char *slider : {"Slider1", "Slider2", "Slider3"}) {
+    for (const char *slider : { "Slider1", "Slider2", "Slider3" }) {
         const Rgb thumb = d.pixel(s->thumbAt(slider, 0));
         const Rgb track = d.pixel(s->thumbAt(slider, 255));
         QVERIFY2((thumb & 0xFF) > 0xE8 && (track & 0xFF) < 0xE8,
-                 qPrintable(QStringLiteral("%1: %2 at its left end, %3 at its right end")
-                                .arg(QLatin1String(slider), hex(thumb), hex(track))));
+            qPrintable(QStringLiteral("%1: %2 at its left end, %3 at its right end")
+                           .arg(QLatin1String(slider), hex(thumb), hex(track))));
     }
-    for (const char *button : {"Command1", "Command2", "Command3"})
+    for (const char *button : { "Command1", "Command2", "Command3" })
         CHECK(eventually([&] { return checkButton(button); }));
     // The option buttons sit on the window's grey.
-    for (const char *option : {"Option1", "Option2", "Option3", "Option4"}) {
+    for (const char *option : { "Option1", "Option2", "Option3", "Option4" }) {
         const Shot shot = s->grab(option);
         QVERIFY2(shot.count(grey) * 3 >= int(shot.pixels.size()),
-                 qPrintable(QStringLiteral("%1's background is %2, not the window's grey")
-                                .arg(QLatin1String(option), hex(shot.at(s->at(option, 1, 1))))));
+            qPrintable(QStringLiteral("%1's background is %2, not the window's grey")
+                           .arg(QLatin1String(option), hex(shot.at(s->at(option, 1, 1))))));
     }
 }
 
@@ -580,10 +590,10 @@ void E2e::sliders()
     CHECK(s->expectChange("Label5", hex0));
     d.release();
     QVERIFY2(waitUntil([&] {
-                 const int r = int(s->preview() >> 16);
-                 return r >= 120 && r <= 135 && (s->preview() & 0xFFFF) == 0;
-             }),
-             qPrintable("half-way is " + hex(s->preview())));
+        const int r = int(s->preview() >> 16);
+        return r >= 120 && r <= 135 && (s->preview() & 0xFFFF) == 0;
+    }),
+        qPrintable("half-way is " + hex(s->preview())));
     QVERIFY(waitUntil([&] { return !(s->grab("Label6") == dec00); }));
 
     // Beyond the right end the slider stops at 255, beyond the left at 0.
@@ -612,12 +622,12 @@ void E2e::sliders()
     CHECK(s->expectPreview(rgb(16, 0, 0)));
     s->keys("Page_Up");
     QVERIFY2(waitUntil([&] { return s->preview() == rgb(24, 0, 0) || s->preview() == rgb(8, 0, 0); }),
-             qPrintable("Page Up gives " + hex(s->preview())));
+        qPrintable("Page Up gives " + hex(s->preview())));
     s->keys("Page_Down");
     CHECK(s->expectPreview(rgb(16, 0, 0)));
     s->keys("Page_Down");
     QVERIFY2(waitUntil([&] { return s->preview() == rgb(24, 0, 0) || s->preview() == rgb(8, 0, 0); }),
-             qPrintable("Page Down gives " + hex(s->preview())));
+        qPrintable("Page Down gives " + hex(s->preview())));
     s->keys("Page_Up");
     CHECK(s->expectPreview(rgb(16, 0, 0)));
     // The ends: 255 and 0 stay, as the next step back shows.
@@ -713,19 +723,19 @@ void E2e::copies()
 
     // "ＲＧＢ" with "背景", answered OK (Enter on the default button).
     QVERIFY(d.setClipboard(QStringLiteral("held before")));
-    CHECK(copy({"Return"}));
+    CHECK(copy({ "Return" }));
     CHECK(s->expectClipboard(QStringLiteral("#FF8005")));
 
     // "２５６色" with "背景".
     s->clickOption("Option4");
-    CHECK(copy({"Return"}));
+    CHECK(copy({ "Return" }));
     CHECK(s->expectClipboard(QStringLiteral("255 , 128 , 05")));
 
     // Cancel (Tab to it, Space) leaves the clipboard alone. The click on
     // "ＲＧＢ" after it shows the program has gone on past the answer.
     QVERIFY(d.setClipboard(QStringLiteral("held before")));
     CHECK(s->expectClipboard(QStringLiteral("held before")));
-    CHECK(copy({"Tab", "space"}));
+    CHECK(copy({ "Tab", "space" }));
     const Shot option3 = s->grab("Option3");
     s->clickOption("Option3");
     CHECK(s->expectChange("Option3", option3));
@@ -739,10 +749,10 @@ void E2e::copies()
     s->keys("Home");
     CHECK(s->expectText(rgb(0, 0, 255)));
     CHECK(s->expectPreview(rgb(255, 128, 5)));
-    CHECK(copy({"Return"}));
+    CHECK(copy({ "Return" }));
     CHECK(s->expectClipboard(QStringLiteral("#0000FF")));
     s->clickOption("Option4");
-    CHECK(copy({"Return"}));
+    CHECK(copy({ "Return" }));
     CHECK(s->expectClipboard(QStringLiteral("00 , 00 , 255")));
 }
 
@@ -762,26 +772,26 @@ void E2e::panel()
     CHECK(eventually([&] { return checkCaption("Label11", red); }));
     CHECK(eventually([&] { return checkCaption("Label12", green); }));
     CHECK(eventually([&] { return checkCaption("Label13", blue); }));
-    for (const char *button : {"Command4", "Command5"})
+    for (const char *button : { "Command4", "Command5" })
         CHECK(eventually([&] { return checkButton(button); }));
     const QRect frame3 = s->rect("Frame3");
     const QRect margin(s->origin.x(), frame3.bottom() + 1, px(clientWidth), s->origin.y() + open - frame3.bottom() - 1);
     QVERIFY2(waitUntil([&] { return d.grab(margin).count(grey) == margin.width() * margin.height(); }),
-             "the strip below the panel is not all grey");
+        "the strip below the panel is not all grey");
 
     // Input mode: each guarded event rings the bell once and does nothing else.
     const int bells = d.bells();
     s->focusSlider("Slider1", 0);
     s->keys("Right");
     QVERIFY2(waitUntil([&] { return d.bells() == bells + 1; }), "a key on a slider did not ring");
-    d.click(s->at("Slider2", 250, 5));  // a page step on the track
+    d.click(s->at("Slider2", 250, 5)); // a page step on the track
     QVERIFY2(waitUntil([&] { return d.bells() == bells + 2; }), "a click on a slider's track did not ring");
     s->clickOption("Option4");
     QVERIFY2(waitUntil([&] { return d.bells() == bells + 3; }), "２５６色 did not ring");
     s->clickOption("Option3");
     QVERIFY2(waitUntil([&] { return d.bells() == bells + 4; }), "ＲＧＢ did not ring");
     // The disabled controls do not react at all: no bell, no question.
-    for (const char *control : {"Option2", "Option1", "Command1", "Command2", "Command3"})
+    for (const char *control : { "Option2", "Option1", "Command1", "Command2", "Command3" })
         d.click(control[0] == 'O' ? s->at(control, 8, 8) : s->centre(control));
     // The fill of "２５６色入力" marks its option once the clicks before it are done.
     const Shot option6 = s->grab("Option6");
@@ -810,13 +820,13 @@ void E2e::panel()
     s->clickOption("Option5");
     const struct {
         const char *combo, *entry;
-    } picks[] = {{"Combo1", "C8"}, {"Combo2", "80"}, {"Combo3", "0F"}};
+    } picks[] = { { "Combo1", "C8" }, { "Combo2", "80" }, { "Combo3", "0F" } };
     for (const auto &pick : picks) {
         const QRect combo = s->rect(pick.combo);
-        d.click(QPoint(combo.right() - 6 * s->scale, combo.center().y()));  // the arrow
+        d.click(QPoint(combo.right() - 6 * s->scale, combo.center().y())); // the arrow
         const TopLevel list = s->waitPopup();
         QVERIFY2(list.id, qPrintable(QStringLiteral("%1 dropped down no list").arg(QLatin1String(pick.combo))));
-        d.type(pick.entry);  // the list finds the entry as it is typed
+        d.type(pick.entry); // the list finds the entry as it is typed
         d.key("Return");
         QVERIFY(s->popupGone(list.id));
     }
@@ -847,7 +857,7 @@ void E2e::panel()
     // brings its top into view and highlights "00", which the row 5 below it
     // then replaces.
     d.key("Home");
-    const double row = (list.geometry.height() - 2.0) / 10;  // ten rows show
+    const double row = (list.geometry.height() - 2.0) / 10; // ten rows show
     d.click(QPoint(list.geometry.left() + 15, list.geometry.top() + 1 + int(row * 5.5)));
     QVERIFY(s->popupGone(list.id));
     d.click(s->centre("Command4"));
@@ -874,11 +884,11 @@ void E2e::panel()
     d.sendDelete(s->window);
     QString boxSeen;
     QVERIFY2(waitUntil([&] {
-                 if (boxSeen.isEmpty())
-                     boxSeen = s->expectNoBox();
-                 return !s->running();
-             }),
-             "the program is still running after WM_DELETE_WINDOW");
+        if (boxSeen.isEmpty())
+            boxSeen = s->expectNoBox();
+        return !s->running();
+    }),
+        "the program is still running after WM_DELETE_WINDOW");
     QVERIFY2(boxSeen.isEmpty(), qPrintable(boxSeen));
     QCOMPARE(s->app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(s->app.exitCode(), 0);
