@@ -573,9 +573,12 @@ void E2e::sliders()
 {
     CHECK(begin());
     Desktop &d = s->desk;
-    const Shot hex0 = s->grab("Label5"), dec00 = s->grab("Label6");
     // At start every row reads "0" and "00".
-    QVERIFY(s->grab("Label7").pixels == hex0.pixels && s->grab("Label10").pixels == dec00.pixels);
+    QVERIFY(waitUntil([&] {
+        return s->grab("Label7").pixels == s->grab("Label5").pixels
+            && s->grab("Label10").pixels == s->grab("Label6").pixels;
+    }));
+    const Shot hex0 = s->grab("Label5"), dec00 = s->grab("Label6");
 
     // A real drag of the red thumb, half the slider's length to the right.
     const QPoint grip = s->thumbAt("Slider1", 0);
