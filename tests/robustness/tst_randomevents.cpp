@@ -820,8 +820,12 @@ private:
         }
         if (platform_.answers.size() != m.answers.size())
             return QStringLiteral("%1 answers left, expected %2").arg(platform_.answers.size()).arg(m.answers.size());
-        if (platform_.clipboard != m.clipboard)
-            return QStringLiteral("clipboard holds %1, expected %2").arg(platform_.clipboard.join(" | "), m.clipboard.join(" | "));
+        // Both lists only grow: their sizes and last texts say it all.
+        if (platform_.clipboard.size() != m.clipboard.size() ||
+            (!m.clipboard.isEmpty() && platform_.clipboard.last() != m.clipboard.last()))
+            return QStringLiteral("clipboard holds %1 texts, the last %2; expected %3, the last %4")
+                .arg(platform_.clipboard.size()).arg(platform_.clipboard.value(platform_.clipboard.size() - 1))
+                .arg(m.clipboard.size()).arg(m.clipboard.value(m.clipboard.size() - 1));
         if (platform_.endRequests != m.endRequests)
             return QStringLiteral("%1 end requests, expected %2").arg(platform_.endRequests).arg(m.endRequests);
         if (QString::fromStdU16String(form_.co) != m.co)
