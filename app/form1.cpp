@@ -211,6 +211,15 @@ void Form1::build()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf16(u"ＫＡＬＯＶＩＮVer,4.0"));
     setColour(this, QPalette::Window, grey);
+    {
+        // The desktop's disabled text is a light grey that vanishes on this
+        // window's 0xC0C0C0: the captions of the controls the panel disables
+        // stay readable in the darker grey of disabled text on such windows.
+        QPalette p = palette();
+        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            p.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+        setPalette(p);
+    }
     setAutoFillBackground(true);
     setGeometry(px(screenLeft), px(screenTop), px(clientWidth), px(outerClosed - frameAllowance));
     setFixedSize(size());

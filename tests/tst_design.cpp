@@ -123,6 +123,7 @@ private slots:
     void tabOrder();
     void arrowKeysMoveWithinAGroup();
     void panelNeverTakesTabFocus();
+    void disabledCaptionsStayReadable();
     void icon();
 };
 
@@ -427,6 +428,22 @@ void TestDesign::panelNeverTakesTabFocus()
     QVERIFY(f.get<QComboBox>("Combo1")->focusPolicy() & Qt::ClickFocus);
     for (const char *name : {"Picture1", "Label1", "Label5", "Frame1", "Frame2"})
         QVERIFY2(!(f.get<QWidget>(name)->focusPolicy() & Qt::TabFocus), name);
+}
+
+void TestDesign::disabledCaptionsStayReadable()
+{
+    Fixture f;
+    QTest::mouseClick(f.get<QPushButton>("Command3"), Qt::LeftButton);
+    for (const char *name : {"Option1", "Option2", "Command1", "Command2", "Command3"}) {
+        QWidget *w = f.get<QWidget>(name);
+        QVERIFY(!w->isEnabled());
+        const QPalette &p = w->palette();
+        const int back = qGray(p.color(QPalette::Disabled, w->backgroundRole()).rgb());
+        for (auto role : {QPalette::WindowText, QPalette::ButtonText}) {
+            const int text = qGray(p.color(QPalette::Disabled, role).rgb());
+            QVERIFY2(std::abs(back - text) >= 48, qPrintable(QStringLiteral("%1: grey %2 on %3").arg(name).arg(text).arg(back)));
+        }
+    }
 }
 
 void TestDesign::icon()
