@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -116,6 +117,42 @@ constexpr Wiring wiring[] = {
     {"Command2", Event::Click, &Form1::Command2_Click},
 };
 
+// The preview repaints whole with every slider step on the background. Qt
+// draws this border with four polylines through the raster engine's
+// cosmetic stroker, pixel by pixel: a third of a step. The same pixels as
+// four pairs of filled rectangles.
+class PictureArea final : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (frameShape() != QFrame::WinPanel || frameShadow() != QFrame::Sunken) {
+            QPainter painter(this);
+            drawFrame(&painter);
+            return;
+        }
+        const int w = width(), h = height();
+        if (w < 2 || h < 2)
+            return;
+        const QPalette &p = palette();
+        QPainter painter(this);
+        // Outer edge: dark top and left, light bottom and right.
+        painter.fillRect(0, 0, 1, h - 1, p.dark());
+        painter.fillRect(0, 0, w - 1, 1, p.dark());
+        painter.fillRect(0, h - 1, w, 1, p.light());
+        painter.fillRect(w - 1, 0, 1, h, p.light());
+        if (w > 4 && h > 4) {
+            // Inner edge: shadow top and left, midlight bottom and right.
+            painter.fillRect(1, 1, 1, h - 3, p.shadow());
+            painter.fillRect(1, 1, w - 3, 1, p.shadow());
+            painter.fillRect(1, h - 2, w - 2, 1, p.midlight());
+            painter.fillRect(w - 2, 1, 1, h - 2, p.midlight());
+        }
+    }
+};
+
 constexpr const char *readoutNameProperty = "kalovinReadoutName";
 
 QColor qcolor(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
@@ -139,7 +176,7 @@ QWidget *makeControl(const Control &c, QWidget *parent)
     const QString caption = c.caption ? QString::fromUtf16(c.caption) : QString();
     switch (c.kind) {
     case Kind::Picture: {
-        auto *w = new QFrame(parent);
+        auto *w = new PictureArea(parent);
         // A picture area's default border: the 2-pixel sunken edge.
         w->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
         return w;

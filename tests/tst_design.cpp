@@ -68,7 +68,7 @@ const Row rows[] = {
 bool isKind(QWidget *w, Kind k)
 {
     switch (k) {
-    case Picture: return qobject_cast<QFrame *>(w) && !qobject_cast<QLabel *>(w) && w->metaObject() == &QFrame::staticMetaObject;
+    case Picture: return qobject_cast<QFrame *>(w) && !qobject_cast<QLabel *>(w) && w->parentWidget()->objectName() == "Form1";
     case Label: return qobject_cast<QLabel *>(w);
     case Slider: return qobject_cast<QSlider *>(w);
     case Frame: return qobject_cast<QGroupBox *>(w);
@@ -96,8 +96,8 @@ QString captionOf(QWidget *w)
 // a frame's and the window's children are placed from their own corner.
 QPoint innerOrigin(QWidget *container)
 {
-    if (container->metaObject() == &QFrame::staticMetaObject)
-        return static_cast<QFrame *>(container)->contentsRect().topLeft();
+    if (auto *frame = qobject_cast<QFrame *>(container))
+        return frame->contentsRect().topLeft();
     return {0, 0};
 }
 
@@ -114,6 +114,7 @@ private slots:
     void overlapsFirstNamedOnTop_data();
     void overlapsFirstNamedOnTop();
     void sliders();
+    void previewBorderAsTheStyleDrawsIt();
     void panelBelowTheClientArea();
     void startupState();
     void colourProcedures_data();
@@ -260,6 +261,31 @@ void TestDesign::sliders()
         QCOMPARE(s->value(), 0);
         QVERIFY(!s->invertedAppearance());
     }
+}
+
+void TestDesign::previewBorderAsTheStyleDrawsIt()
+{
+    // The preview draws its own border for speed: pixel for pixel what the
+    // style draws for a plain sunken panel of the same size and palette.
+    Fixture f;
+    f.form.hb1 = 40;
+    f.form.bcolor();
+    auto *picture = f.get<QFrame>("Picture1");
+    QFrame plain;
+    plain.setFrameStyle(picture->frameStyle());
+    plain.setPalette(picture->palette());
+    plain.setAutoFillBackground(true);
+    plain.resize(picture->size());
+    const QImage mine = picture->grab().toImage();
+    const QImage theirs = plain.grab().toImage();
+    QCOMPARE(mine.size(), theirs.size());
+    const int fw = picture->frameWidth(), w = mine.width(), h = mine.height();
+    QCOMPARE(fw, 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (x < fw || y < fw || x >= w - fw || y >= h - fw)
+                QVERIFY2(mine.pixel(x, y) == theirs.pixel(x, y), qPrintable(QStringLiteral("border pixel %1,%2").arg(x).arg(y)));
+    QCOMPARE(mine.pixel(fw + 1, fw + 1), qRgb(40, 0, 0));
 }
 
 void TestDesign::panelBelowTheClientArea()
