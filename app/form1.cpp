@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStaticText>
 #include <QSlider>
 
 #include <algorithm>
@@ -153,6 +154,35 @@ protected:
     }
 };
 
+// The sample text, drawn from a layout kept until its text or font changes:
+// QLabel lays out and shapes its text again on every paint, and the preview
+// repaints with every slider step.
+class SampleLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (laidOut_.text() != text() || laidOutFont_ != font()) {
+            laidOutFont_ = font();
+            laidOut_.setTextFormat(Qt::PlainText);
+            laidOut_.setPerformanceHint(QStaticText::AggressiveCaching);
+            laidOut_.setText(text());
+            laidOut_.prepare(QTransform(), laidOutFont_);
+        }
+        QPainter painter(this);
+        painter.setFont(laidOutFont_);
+        painter.setPen(palette().color(foregroundRole()));
+        const QRectF r = contentsRect();
+        painter.drawStaticText(QPointF(r.left(), r.top() + (r.height() - laidOut_.size().height()) / 2), laidOut_);
+    }
+
+private:
+    QStaticText laidOut_;
+    QFont laidOutFont_;
+};
+
 constexpr const char *readoutNameProperty = "kalovinReadoutName";
 
 QColor qcolor(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
@@ -182,7 +212,7 @@ QWidget *makeControl(const Control &c, QWidget *parent)
         return w;
     }
     case Kind::Label: {
-        auto *w = new QLabel(caption, parent);
+        auto *w = c.back == Transparent ? new SampleLabel(caption, parent) : new QLabel(caption, parent);
         w->setAlignment((c.flags & RightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         if (c.flags & Framed) {
             w->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -115,6 +115,7 @@ private slots:
     void overlapsFirstNamedOnTop();
     void sliders();
     void previewBorderAsTheStyleDrawsIt();
+    void sampleTextAsALabelDrawsIt();
     void panelBelowTheClientArea();
     void startupState();
     void colourProcedures_data();
@@ -286,6 +287,43 @@ void TestDesign::previewBorderAsTheStyleDrawsIt()
             if (x < fw || y < fw || x >= w - fw || y >= h - fw)
                 QVERIFY2(mine.pixel(x, y) == theirs.pixel(x, y), qPrintable(QStringLiteral("border pixel %1,%2").arg(x).arg(y)));
     QCOMPARE(mine.pixel(fw + 1, fw + 1), qRgb(40, 0, 0));
+}
+
+void TestDesign::sampleTextAsALabelDrawsIt()
+{
+    // The sample text keeps its layout for speed: pixel for pixel what a
+    // plain label with the same text, font, colours and size shows.
+    Fixture f;
+    f.form.hf1 = 250;
+    f.form.hf2 = 120;
+    f.form.hf3 = 10;
+    f.form.fontcolor();
+    auto *sample = f.get<QLabel>("Label1");
+    QLabel plain(sample->text());
+    plain.setFont(sample->font());
+    plain.setAlignment(sample->alignment());
+    QPalette p = sample->palette();
+    p.setColor(QPalette::Window, Qt::black);
+    plain.setPalette(p);
+    plain.setAutoFillBackground(true);
+    plain.resize(sample->size());
+    QWidget black;
+    black.setPalette(p);
+    black.setAutoFillBackground(true);
+    black.resize(sample->size());
+    sample->setParent(&black);
+    sample->move(0, 0);
+    const QImage mine = black.grab().toImage();
+    const QImage theirs = plain.grab().toImage();
+    QCOMPARE(mine.size(), theirs.size());
+    int inked = 0;
+    for (int y = 0; y < mine.height(); ++y)
+        for (int x = 0; x < mine.width(); ++x) {
+            QVERIFY2(mine.pixel(x, y) == theirs.pixel(x, y), qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+            inked += mine.pixel(x, y) == qRgb(250, 120, 10);
+        }
+    QVERIFY2(inked > 200, "the text is drawn in the text colour");
+    sample->setParent(f.get<QWidget>("Picture1"));
 }
 
 void TestDesign::panelBelowTheClientArea()
