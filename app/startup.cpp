@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleFactory>
@@ -29,8 +31,13 @@ QIcon applicationIcon()
 {
     initResources();
     QIcon icon;
-    icon.addFile(QStringLiteral(":/kalovin/kalovin-32.xpm"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/kalovin/kalovin-16.xpm"), QSize(16, 16));
+    // Read as XPM and nothing else: left to detect the format, Qt loads every
+    // image plugin (gif, ico, jpeg with libjpeg) at start-up to ask them first.
+    for (const char *size : {"32", "16"}) {
+        QImageReader reader(QStringLiteral(":/kalovin/kalovin-%1.xpm").arg(QLatin1String(size)), "xpm");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 

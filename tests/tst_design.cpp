@@ -115,6 +115,8 @@ private slots:
     void overlapsFirstNamedOnTop();
     void sliders();
     void previewBorderAsTheStyleDrawsIt();
+    void framesShowTheirColourInside_data();
+    void framesShowTheirColourInside();
     void sampleTextAsALabelDrawsIt();
     void panelBelowTheClientArea();
     void startupState();
@@ -324,6 +326,27 @@ void TestDesign::sampleTextAsALabelDrawsIt()
         }
     QVERIFY2(inked > 200, "the text is drawn in the text colour");
     sample->setParent(f.get<QWidget>("Picture1"));
+}
+
+void TestDesign::framesShowTheirColourInside_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QPoint>("inside");  // px, in the frame, under no child
+    QTest::newRow("Frame2") << "Frame2" << QPoint(104, 44);
+    QTest::newRow("Frame1") << "Frame1" << QPoint(176, 44);
+    QTest::newRow("Frame3") << "Frame3" << QPoint(400, 66);
+}
+
+void TestDesign::framesShowTheirColourInside()
+{
+    QFETCH(QString, frame);
+    QFETCH(QPoint, inside);
+    Fixture f;
+    auto *box = f.form.findChild<QGroupBox *>(frame);
+    QVERIFY(!box->childAt(inside));
+    const QImage image = box->grab().toImage();
+    QCOMPARE(QColor(image.pixel(inside)), QColor(0xC0, 0xC0, 0xC0));
+    QCOMPARE(QColor(image.pixel(inside.x(), 30)), QColor(0xC0, 0xC0, 0xC0));
 }
 
 void TestDesign::panelBelowTheClientArea()

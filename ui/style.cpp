@@ -1,6 +1,9 @@
 #include "style.h"
 
 #include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QPainter>
+#include <qdrawutil.h>
 #include <QStyleOption>
 
 namespace kalovin::ui {
@@ -42,6 +45,50 @@ int KalovinStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, co
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+}
+
+void KalovinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                 const QWidget *widget) const
+{
+    const auto *group = qobject_cast<const QGroupBox *>(widget);
+    if (element != PE_FrameGroupBox || !group || group->isFlat()) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // A frame is an etched box with its caption set into the top line, inside
+    // in the frame's own colour. (Fusion shades the inside from a picture,
+    // whose loading pulls the image plugins into the start-up, and puts the
+    // caption above the box.)
+    QRect box = group->rect();
+    QRect caption;
+    if (!group->title().isEmpty()) {
+        QStyleOptionGroupBox opt;
+        opt.initFrom(group);
+        opt.text = group->title();
+        opt.textAlignment = group->alignment();
+        opt.subControls = SC_GroupBoxFrame | SC_GroupBoxLabel;
+        opt.lineWidth = 1;
+        caption = proxy()->subControlRect(CC_GroupBox, &opt, SC_GroupBoxLabel, group);
+        box.setTop(caption.center().y());
+    }
+    painter->save();
+    if (!caption.isEmpty()) {
+        QRegion outside(group->rect());
+        outside -= caption.adjusted(-2, 0, 2, 0);
+        painter->setClipRegion(outside);
+    }
+    qDrawShadeRect(painter, box, option->palette, true, 1, 0);
+    painter->restore();
+}
+
+QRect KalovinStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
+                                   const QWidget *widget) const
+{
+    QRect r = QProxyStyle::subControlRect(control, option, subControl, widget);
+    // The caption stands a little in from the frame's corner, in its top line.
+    if (control == CC_GroupBox && subControl == SC_GroupBoxLabel && !r.isEmpty())
+        r.translate(6, 0);
+    return r;
 }
 
 QStyle::SubControl KalovinStyle::hitTestComplexControl(ComplexControl control, const QStyleOptionComplex *option,
