@@ -2,6 +2,7 @@
 
 #include "numtext.h"
 #include "platform.h"
+#include "preview.h"
 #include "window.h"
 
 #include <QComboBox>
@@ -9,11 +10,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QStaticText>
 #include <QSlider>
 
 #include <algorithm>
@@ -116,71 +115,6 @@ constexpr Wiring wiring[] = {
     {"Command4", Event::Click, &Form1::Command4_Click},
     {"Command5", Event::Click, &Form1::Command5_Click},
     {"Command2", Event::Click, &Form1::Command2_Click},
-};
-
-// The preview repaints whole with every slider step on the background. Qt
-// draws this border with four polylines through the raster engine's
-// cosmetic stroker, pixel by pixel: a third of a step. The same pixels as
-// four pairs of filled rectangles.
-class PictureArea final : public QFrame {
-public:
-    using QFrame::QFrame;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (frameShape() != QFrame::WinPanel || frameShadow() != QFrame::Sunken) {
-            QPainter painter(this);
-            drawFrame(&painter);
-            return;
-        }
-        const int w = width(), h = height();
-        if (w < 2 || h < 2)
-            return;
-        const QPalette &p = palette();
-        QPainter painter(this);
-        // Outer edge: dark top and left, light bottom and right.
-        painter.fillRect(0, 0, 1, h - 1, p.dark());
-        painter.fillRect(0, 0, w - 1, 1, p.dark());
-        painter.fillRect(0, h - 1, w, 1, p.light());
-        painter.fillRect(w - 1, 0, 1, h, p.light());
-        if (w > 4 && h > 4) {
-            // Inner edge: shadow top and left, midlight bottom and right.
-            painter.fillRect(1, 1, 1, h - 3, p.shadow());
-            painter.fillRect(1, 1, w - 3, 1, p.shadow());
-            painter.fillRect(1, h - 2, w - 2, 1, p.midlight());
-            painter.fillRect(w - 2, 1, 1, h - 2, p.midlight());
-        }
-    }
-};
-
-// The sample text, drawn from a layout kept until its text or font changes:
-// QLabel lays out and shapes its text again on every paint, and the preview
-// repaints with every slider step.
-class SampleLabel final : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (laidOut_.text() != text() || laidOutFont_ != font()) {
-            laidOutFont_ = font();
-            laidOut_.setTextFormat(Qt::PlainText);
-            laidOut_.setPerformanceHint(QStaticText::AggressiveCaching);
-            laidOut_.setText(text());
-            laidOut_.prepare(QTransform(), laidOutFont_);
-        }
-        QPainter painter(this);
-        painter.setFont(laidOutFont_);
-        painter.setPen(palette().color(foregroundRole()));
-        const QRectF r = contentsRect();
-        painter.drawStaticText(QPointF(r.left(), r.top() + (r.height() - laidOut_.size().height()) / 2), laidOut_);
-    }
-
-private:
-    QStaticText laidOut_;
-    QFont laidOutFont_;
 };
 
 constexpr const char *readoutNameProperty = "kalovinReadoutName";

@@ -3,7 +3,7 @@
 // - State: the eleven variables of Form1State (hb1 ... flag), public members
 //   of Form1 itself, read and written directly by the handlers.
 // - Painting: bcolor() and fontcolor() put the stored colours on the preview
-//   (Picture1's background, Label1's text); Qt repaints.
+//   (Picture1's background, Label1's text); preview.h paints those two.
 // - Layout: the design table in form1.cpp, one row per control, one loop.
 // - Handlers: one member per control event (Slider1_Change, Command4_Click,
 //   ...), connected by the wiring table in form1.cpp.
