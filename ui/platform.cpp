@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include "window.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
@@ -52,10 +54,7 @@ QMessageBox::Icon icon(int style)
 
 void flushDisplay()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (xcb_connection_t *c = x11 ? x11->connection() : nullptr)
+    if (xcb_connection_t *c = x11Connection())
         xcb_flush(c);
 }
 

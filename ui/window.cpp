@@ -22,14 +22,17 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 
 }  // namespace
 
+xcb_connection_t *x11Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
 void skipTaskbar(QWidget *window)
 {
-    // Only on xcb: the offscreen platform answers the X11 interface too,
-    // with no connection behind it.
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *c = x11Connection();
     if (!c)
         return;
     const xcb_window_t id = static_cast<xcb_window_t>(window->winId());

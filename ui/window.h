@@ -1,8 +1,13 @@
 #pragma once
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace kalovin::ui {
+
+// The X server connection when the program runs on xcb, else null (the
+// offscreen platform answers the X11 interface too, with no connection).
+xcb_connection_t *x11Connection();
 
 // Asks the window manager to leave the window out of the task bar. On X11 this
 // is _NET_WM_STATE_SKIP_TASKBAR on the unmapped window: call it before every
