@@ -185,7 +185,7 @@ void TestPlatform::clipboardReplacesText()
     QGuiApplication::clipboard()->setMimeData(rich);
     platform.setClipboardText(QStringLiteral("#FF8000"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#FF8000"));
-    QVERIFY2(!QGuiApplication::clipboard()->mimeData()->hasHtml(), "the formatted text held before is still there");
+    QVERIFY2(!QGuiApplication::clipboard()->mimeData()->hasHtml(), "the clipboard holds formatted text besides the copy");
     platform.setClipboardText(QStringLiteral("255 , 128 , 05"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("255 , 128 , 05"));
 }

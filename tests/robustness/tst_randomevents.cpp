@@ -13,15 +13,15 @@
 //     panel disables and the beeps of the input-mode guard agree with it;
 //   - each value list holds no entries or the 256 of the last fill, and flag
 //     says which;
-//   - the readouts show hextext/dectext of the stored channel after every
+//   - the readouts show the hexadecimal and decimal texts of the stored channel after every
 //     event that writes them, and keep their texts after the others.
 // On a failure the test prints the seed and the shortest failing sequence it
 // can find by replaying shortened copies on a fresh window.
 //
 //   KALOVIN_SEED=n     one run with that seed instead of the fixed ones
 //   KALOVIN_EVENTS=n   events per run (scripts/soak sets a million)
+#include "../designtable.h"
 #include "../support.h"
-#include "numtext.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -122,6 +122,106 @@ QString describe(const Event &e)
     return {};
 }
 
+// ---- The test's own reading of a list text ------------------------------------
+// Written plainly and apart from the program's readers. Full-width forms
+// (U+FF01..U+FF5E, U+3000) fold to ASCII first. Hexadecimal: the run of hex
+// digits from the very first character. Decimal: blanks (space, tab, line
+// feed) dropped anywhere, then the longest [+-]digits[.digits][(E|e)[+-]digits],
+// rounded half to even. Both saturate to -32768..32767.
+
+QChar folded(QChar c)
+{
+    if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+        return QChar(char16_t(c.unicode() - 0xFEE0));
+    return c.unicode() == 0x3000 ? QChar(u' ') : c;
+}
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+int hexDigit(QChar c)
+{
+    if (isDigit(c))
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+int plainReadhex(const QString &text)
+{
+    long long v = 0;
+    for (QChar c : text) {
+        const int d = hexDigit(folded(c));
+        if (d < 0)
+            break;
+        v = std::min(v * 16 + d, 32767LL);
+    }
+    return int(v);
+}
+
+int plainReaddec(const QString &text)
+{
+    QString t;
+    for (QChar c : text) {
+        const QChar f = folded(c);
+        if (f != u' ' && f != u'\t' && f != u'\n')
+            t += f;
+    }
+    qsizetype i = 0;
+    auto at = [&](qsizetype k) { return k < t.size() ? t[k] : QChar(); };
+    bool negative = false;
+    if (at(i) == u'+' || at(i) == u'-')
+        negative = t[i++] == u'-';
+    QString digits;  // the mantissa's digits, the point left out
+    while (isDigit(at(i)))
+        digits += t[i++];
+    long long point = digits.size();  // digits before the point
+    if (at(i) == u'.') {
+        ++i;
+        while (isDigit(at(i)))
+            digits += t[i++];
+    }
+    if (digits.isEmpty())
+        return 0;
+    long long exponent = 0;
+    if (at(i) == u'e' || at(i) == u'E') {
+        ++i;
+        bool down = false;
+        if (at(i) == u'+' || at(i) == u'-')
+            down = t[i++] == u'-';
+        while (isDigit(at(i)))
+            exponent = std::min(exponent * 10 + (t[i++].unicode() - u'0'), 1'000'000'000'000LL);
+        if (down)
+            exponent = -exponent;
+    }
+    qsizetype lead = 0;
+    while (lead < digits.size() && digits[lead] == u'0')
+        ++lead;
+    digits = digits.mid(lead);
+    if (digits.isEmpty())
+        return 0;
+    const long long whole = point - lead + exponent;  // digits of the integer part
+    if (whole > 5)
+        return negative ? -32768 : 32767;
+    long long value = 0;
+    for (long long k = 0; k < whole; ++k)
+        value = value * 10 + (k < digits.size() ? digits[k].unicode() - u'0' : 0);
+    int next = 0;  // the first digit after the point
+    bool rest = false;
+    if (whole < 0) {
+        rest = true;  // a non-zero digit further down
+    } else if (whole < digits.size()) {
+        next = digits[whole].unicode() - u'0';
+        for (qsizetype k = whole + 1; k < digits.size() && !rest; ++k)
+            rest = digits[k] != u'0';
+    }
+    if (next > 5 || (next == 5 && (rest || value % 2 == 1)))
+        ++value;
+    return int(std::clamp(negative ? -value : value, -32768LL, 32767LL));
+}
+
 // ---- Texts a person might put into a value list ---------------------------------
 
 class Texts {
@@ -131,9 +231,9 @@ public:
     QString any()
     {
         switch (pick(14)) {
-        case 0: return qs(hexitem(pick(256)));
-        case 1: return qs(decitem(pick(256)));
-        case 2: return qs(hextext(pick(256)));
+        case 0: return hexEntry(pick(256));
+        case 1: return decEntry(pick(256));
+        case 2: return hexReadout(pick(256));
         case 3: return QString::number(pick(256));
         case 4: return QString::number(range(-40000, 40000));
         case 5: return decimalForm();
@@ -148,7 +248,7 @@ public:
         case 10: return junk(pick(24));
         case 11: return any() + junk(pick(6));
         case 12: return longText();
-        default: return qs(hexitem(pick(256))).toLower();
+        default: return hexEntry(pick(256)).toLower();
         }
     }
 
@@ -165,7 +265,6 @@ public:
 private:
     int pick(std::size_t n) { return int(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_)); }
     int range(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-    static QString qs(const std::u16string &s) { return QString::fromStdU16String(s); }
 
     QString digits(int n)
     {
@@ -589,8 +688,8 @@ private:
 
     void writeReadouts(int k, int value)
     {
-        model_.readout[2 * (k - 1)] = QString::fromStdU16String(hextext(value));
-        model_.readout[2 * (k - 1) + 1] = QString::fromStdU16String(dectext(value));
+        model_.readout[2 * (k - 1)] = hexReadout(value);
+        model_.readout[2 * (k - 1) + 1] = decReadout(value);
         rewritten_[k - 1] = true;
     }
 
@@ -668,10 +767,10 @@ private:
             model_.coEmptied = false;
             const int *t = model_.target();
             if (model_.copyHex) {
-                model_.co = QString::fromStdU16String(rgbcopy(t[0], t[1], t[2])).mid(1);
+                model_.co = hexEntry(t[0]) + hexEntry(t[1]) + hexEntry(t[2]);
                 model_.clipboard << QStringLiteral("#") + model_.co;
             } else {
-                model_.co = QString::fromStdU16String(deccopy(t[0], t[1], t[2]));
+                model_.co = decEntry(t[0]) + QStringLiteral(" , ") + decEntry(t[1]) + QStringLiteral(" , ") + decEntry(t[2]);
                 model_.clipboard << model_.co;
             }
             break;
@@ -692,8 +791,8 @@ private:
         case C4: {
             int *t = model_.target();
             for (int k = 0; k < 3; ++k) {
-                const std::u16string text = model_.comboText[k].toStdU16String();
-                const int read = model_.notation == Hex ? readhex(text) : readdec(text);
+                const QString &text = model_.comboText[k];
+                const int read = model_.notation == Hex ? plainReadhex(text) : plainReaddec(text);
                 // Typed values are kept to what a slider can show.
                 t[k] = std::clamp(read, 0, 255);
             }
@@ -723,10 +822,10 @@ private:
             if (hb[k] < 0 || hb[k] > 255 || hf[k] < 0 || hf[k] > 255)
                 return QStringLiteral("channel %1 outside 0..255: hb %2, hf %3").arg(k + 1).arg(hb[k]).arg(hf[k]);
         }
-        if (value(picture_->palette().color(QPalette::Window)) != colorvalue(hb[0], hb[1], hb[2]))
+        if (value(picture_->palette().color(QPalette::Window)) != colourValue(hb[0], hb[1], hb[2]))
             return QStringLiteral("preview background %1 while hb is %2,%3,%4")
                 .arg(value(picture_->palette().color(QPalette::Window)), 6, 16, QLatin1Char('0')).arg(hb[0]).arg(hb[1]).arg(hb[2]);
-        if (value(sample_->palette().color(QPalette::WindowText)) != colorvalue(hf[0], hf[1], hf[2]))
+        if (value(sample_->palette().color(QPalette::WindowText)) != colourValue(hf[0], hf[1], hf[2]))
             return QStringLiteral("sample text colour %1 while hf is %2,%3,%4")
                 .arg(value(sample_->palette().color(QPalette::WindowText)), 6, 16, QLatin1Char('0')).arg(hf[0]).arg(hf[1]).arg(hf[2]);
         for (int k = 0; k < 3; ++k) {
@@ -741,8 +840,7 @@ private:
             return QStringLiteral("nyuryoku is %1").arg(form_.nyuryoku);
         if (form_.nyuryoku != m.nyuryoku)
             return QStringLiteral("nyuryoku is %1, expected %2").arg(form_.nyuryoku).arg(m.nyuryoku);
-        const int height = form_.nyuryoku ? px(Form1::outerOpen - Form1::frameAllowance)
-                                          : px(Form1::outerClosed - Form1::frameAllowance);
+        const int height = (form_.nyuryoku ? design::heightOpen : design::heightClosed) / 15;
         if (form_.height() != height)
             return QStringLiteral("window %1 px high with nyuryoku %2").arg(form_.height()).arg(form_.nyuryoku);
         for (int c = 0; c < ClickableCount; ++c) {
@@ -767,8 +865,7 @@ private:
             return QStringLiteral("flag is %1 with %2 entries").arg(form_.flag).arg(count);
         if (count == 256) {
             auto entryWrong = [&](int k, int i) {
-                const std::u16string want = m.entries == Hex ? hexitem(i) : decitem(i);
-                return combo_[k]->itemText(i) != QString::fromStdU16String(want);
+                return combo_[k]->itemText(i) != (m.entries == Hex ? hexEntry(i) : decEntry(i));
             };
             for (int k = 0; k < 3; ++k) {
                 if (fullListCheck_) {
@@ -792,8 +889,8 @@ private:
             if (slider_[k]->value() != m.position[k])
                 return QStringLiteral("Slider%1 at %2, expected %3").arg(k + 1).arg(slider_[k]->value()).arg(m.position[k]);
             const int *t = m.target();
-            if (rewritten_[k] && (readout_[2 * k]->text() != QString::fromStdU16String(hextext(t[k])) ||
-                                  readout_[2 * k + 1]->text() != QString::fromStdU16String(dectext(t[k]))))
+            if (rewritten_[k] && (readout_[2 * k]->text() != hexReadout(t[k]) ||
+                                  readout_[2 * k + 1]->text() != decReadout(t[k])))
                 return QStringLiteral("readouts of Slider%1 show %2 %3 after writing channel %4")
                     .arg(k + 1).arg(readout_[2 * k]->text(), readout_[2 * k + 1]->text()).arg(t[k]);
         }
