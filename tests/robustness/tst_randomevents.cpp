@@ -21,6 +21,7 @@
 //   KALOVIN_SEED=n     one run with that seed instead of the fixed ones
 //   KALOVIN_EVENTS=n   events per run (scripts/soak sets a million)
 #include "../designtable.h"
+#include "../plainreader.h"
 #include "../support.h"
 
 #include <QAbstractButton>
@@ -120,106 +121,6 @@ QString describe(const Event &e)
     case Op::Flush: return QStringLiteral("process queued events");
     }
     return {};
-}
-
-// ---- The test's own reading of a list text ------------------------------------
-// Written plainly and apart from the program's readers. Full-width forms
-// (U+FF01..U+FF5E, U+3000) fold to ASCII first. Hexadecimal: the run of hex
-// digits from the very first character. Decimal: blanks (space, tab, line
-// feed) dropped anywhere, then the longest [+-]digits[.digits][(E|e)[+-]digits],
-// rounded half to even. Both saturate to -32768..32767.
-
-QChar folded(QChar c)
-{
-    if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
-        return QChar(char16_t(c.unicode() - 0xFEE0));
-    return c.unicode() == 0x3000 ? QChar(u' ') : c;
-}
-
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-int hexDigit(QChar c)
-{
-    if (isDigit(c))
-        return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return -1;
-}
-
-int plainReadhex(const QString &text)
-{
-    long long v = 0;
-    for (QChar c : text) {
-        const int d = hexDigit(folded(c));
-        if (d < 0)
-            break;
-        v = std::min(v * 16 + d, 32767LL);
-    }
-    return int(v);
-}
-
-int plainReaddec(const QString &text)
-{
-    QString t;
-    for (QChar c : text) {
-        const QChar f = folded(c);
-        if (f != u' ' && f != u'\t' && f != u'\n')
-            t += f;
-    }
-    qsizetype i = 0;
-    auto at = [&](qsizetype k) { return k < t.size() ? t[k] : QChar(); };
-    bool negative = false;
-    if (at(i) == u'+' || at(i) == u'-')
-        negative = t[i++] == u'-';
-    QString digits;  // the mantissa's digits, the point left out
-    while (isDigit(at(i)))
-        digits += t[i++];
-    long long point = digits.size();  // digits before the point
-    if (at(i) == u'.') {
-        ++i;
-        while (isDigit(at(i)))
-            digits += t[i++];
-    }
-    if (digits.isEmpty())
-        return 0;
-    long long exponent = 0;
-    if (at(i) == u'e' || at(i) == u'E') {
-        ++i;
-        bool down = false;
-        if (at(i) == u'+' || at(i) == u'-')
-            down = t[i++] == u'-';
-        while (isDigit(at(i)))
-            exponent = std::min(exponent * 10 + (t[i++].unicode() - u'0'), 1'000'000'000'000LL);
-        if (down)
-            exponent = -exponent;
-    }
-    qsizetype lead = 0;
-    while (lead < digits.size() && digits[lead] == u'0')
-        ++lead;
-    digits = digits.mid(lead);
-    if (digits.isEmpty())
-        return 0;
-    const long long whole = point - lead + exponent;  // digits of the integer part
-    if (whole > 5)
-        return negative ? -32768 : 32767;
-    long long value = 0;
-    for (long long k = 0; k < whole; ++k)
-        value = value * 10 + (k < digits.size() ? digits[k].unicode() - u'0' : 0);
-    int next = 0;  // the first digit after the point
-    bool rest = false;
-    if (whole < 0) {
-        rest = true;  // a non-zero digit further down
-    } else if (whole < digits.size()) {
-        next = digits[whole].unicode() - u'0';
-        for (qsizetype k = whole + 1; k < digits.size() && !rest; ++k)
-            rest = digits[k] != u'0';
-    }
-    if (next > 5 || (next == 5 && (rest || value % 2 == 1)))
-        ++value;
-    return int(std::clamp(negative ? -value : value, -32768LL, 32767LL));
 }
 
 // ---- Texts a person might put into a value list ---------------------------------
@@ -791,8 +692,8 @@ private:
         case C4: {
             int *t = model_.target();
             for (int k = 0; k < 3; ++k) {
-                const QString &text = model_.comboText[k];
-                const int read = model_.notation == Hex ? plainReadhex(text) : plainReaddec(text);
+                const std::u16string text = model_.comboText[k].toStdU16String();
+                const int read = int(model_.notation == Hex ? plain::plainReadhex(text) : plain::plainReaddec(text));
                 // Typed values are kept to what a slider can show.
                 t[k] = std::clamp(read, 0, 255);
             }
