@@ -33,7 +33,9 @@ inline constexpr int patience = 20000;
 bool waitUntil(const std::function<bool()> &done, int ms = patience);
 
 // The program a scenario drives (nullptr: none). While it is watched, every
-// wait stops as soon as it has ended and says how it ended.
+// wait stops as soon as it has ended and says how it ended. A scenario that
+// ends the program on purpose and then waits for something else (the
+// clipboard kept by another program, say) unwatches it first.
 void watchProgram(const QProcess *program);
 // How the watched program ended, as a sentence; empty while it runs.
 QString programEnded();
