@@ -185,7 +185,7 @@ void TestDesign::closingEndsTheProgram()
     bool gaveUp = false;
     QTimer bound;
     bound.setSingleShot(true);
-    connect(&bound, &QTimer::timeout, [&] {
+    connect(&bound, &QTimer::timeout, &bound, [&] {
         gaveUp = true;
         QApplication::exit(1);
     });

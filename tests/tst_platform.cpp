@@ -97,7 +97,7 @@ int execBounded(int ms, bool *gaveUp)
 {
     QTimer bound;
     bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, [gaveUp] {
+    QObject::connect(&bound, &QTimer::timeout, &bound, [gaveUp] {
         *gaveUp = true;
         if (QWidget *modal = QApplication::activeModalWidget())
             modal->close();

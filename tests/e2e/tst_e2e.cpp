@@ -62,7 +62,7 @@ QString eventually(const std::function<QString()> &check)
     do {                                                                                                               \
         const QString why_ = (expression);                                                                             \
         const QString ended_ = programEnded();                                                                         \
-        QVERIFY2(why_.isEmpty(), qPrintable(ended_.isEmpty() ? why_ : why_ + QStringLiteral(" (") + ended_ + ')'));   \
+        QVERIFY2(why_.isEmpty(), qPrintable(ended_.isEmpty() ? why_ : why_ + QStringLiteral(" (") + ended_ + ')'));    \
     } while (false)
 
 // One Xvfb with one kalovin on it.
