@@ -11,8 +11,8 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QProxyStyle>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
