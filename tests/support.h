@@ -35,6 +35,15 @@ template <class T> T *find(QWidget &form, const char *name)
 // A colour value 0x00BBGGRR as the test's own reading of a QColor.
 inline int value(const QColor &c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
 
+// The test's own number texts, written plainly and apart from the program's:
+// readouts without leading zeros, list entries of at least two digits.
+inline QString hexReadout(int v) { return QString::number(v, 16).toUpper(); }
+inline QString decReadout(int v) { return QString::number(v); }
+inline QString hexEntry(int v) { return hexReadout(v).rightJustified(2, u'0'); }
+inline QString decEntry(int v) { return decReadout(v).rightJustified(2, u'0'); }
+// The colour value of three channels, 0x00BBGGRR.
+inline int colourValue(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
+
 inline int previewBackground(QWidget &form) { return value(find<QWidget>(form, "Picture1")->palette().color(QPalette::Window)); }
 inline int previewText(QWidget &form) { return value(find<QLabel>(form, "Label1")->palette().color(QPalette::WindowText)); }
 

@@ -1,69 +1,20 @@
 // The window as a person sees it right after start-up, control by control,
 // against the layout as designed (twips, 15 to a pixel).
+#include "designtable.h"
 #include "support.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace kalovin;
 using namespace kalovin::test;
 
 namespace {
 
-enum Kind { Picture, Label, Slider, Frame, Option, Command, Combo };
-constexpr int none = -1;
-
-// The design as drawn: name, kind, container, left, top, width, height (twips),
-// caption, text colour, background colour (0x00BBGGRR, none = the platform's
-// or transparent), framed, right-aligned.
-struct Row {
-    const char *name;
-    Kind kind;
-    const char *in;
-    int left, top, width, height;
-    const char *caption;
-    int text, back;
-    bool framed, right;
-};
-
-const Row rows[] = {
-    {"Picture1", Picture, "Form1", 120, 120, 6615, 2535, "", none, 0x000000, true, false},
-    {"Label1", Label, "Picture1", 1680, 840, 2895, 855, "文字の色", 0xFFFFFF, none, false, false},
-    {"Label2", Label, "Form1", 120, 2760, 255, 255, "赤", 0x0000FF, 0xFFFFFF, true, true},
-    {"Slider1", Slider, "Form1", 480, 2760, 5055, 255, "", none, none, false, false},
-    {"Label5", Label, "Form1", 5640, 2760, 375, 255, "0", none, 0xFFFFFF, true, true},
-    {"Label6", Label, "Form1", 6120, 2760, 375, 255, "00", none, 0xFFFFFF, true, true},
-    {"Label3", Label, "Form1", 120, 3120, 255, 255, "緑", 0x00C000, 0xFFFFFF, true, true},
-    {"Slider2", Slider, "Form1", 480, 3120, 5055, 255, "", none, none, false, false},
-    {"Label7", Label, "Form1", 5640, 3120, 375, 255, "0", none, 0xFFFFFF, true, true},
-    {"Label8", Label, "Form1", 6120, 3120, 375, 255, "00", none, 0xFFFFFF, true, true},
-    {"Label4", Label, "Form1", 120, 3480, 255, 255, "青", 0xFF0000, 0xFFFFFF, true, true},
-    {"Slider3", Slider, "Form1", 480, 3480, 5055, 255, "", none, none, false, false},
-    {"Label9", Label, "Form1", 5640, 3480, 375, 255, "0", none, 0xFFFFFF, true, true},
-    {"Label10", Label, "Form1", 6120, 3480, 375, 255, "00", none, 0xFFFFFF, true, true},
-    {"Frame2", Frame, "Form1", 120, 3840, 1695, 735, "色の選択", none, 0xC0C0C0, false, false},
-    {"Option1", Option, "Frame2", 120, 360, 735, 255, "背景", none, 0xC0C0C0, false, false},
-    {"Option2", Option, "Frame2", 840, 360, 735, 255, "文字", none, 0xC0C0C0, false, false},
-    {"Frame1", Frame, "Form1", 1920, 3840, 2775, 735, "クリップボードにコピー", none, 0xC0C0C0, false, false},
-    {"Option3", Option, "Frame1", 120, 360, 975, 255, "ＲＧＢ", none, 0xC0C0C0, false, false},
-    {"Option4", Option, "Frame1", 960, 360, 855, 255, "２５６色", none, 0xC0C0C0, false, false},
-    {"Command1", Command, "Frame1", 1920, 240, 615, 375, "実行", none, 0xC0C0C0, false, false},
-    {"Command3", Command, "Form1", 4800, 4080, 975, 375, "数値入力", none, 0xC0C0C0, false, false},
-    {"Command2", Command, "Form1", 5760, 4080, 975, 375, "終了", none, 0xC0C0C0, false, false},
-    {"Frame3", Frame, "Form1", 120, 4680, 6135, 1095, "数値入力", none, 0xC0C0C0, false, false},
-    {"Option5", Option, "Frame3", 240, 360, 1215, 255, "ＲＧＢ入力", none, 0xC0C0C0, false, false},
-    {"Option6", Option, "Frame3", 240, 720, 1215, 255, "２５６色入力", none, 0xC0C0C0, false, false},
-    {"Label11", Label, "Frame3", 1800, 240, 255, 255, "赤", 0x0000FF, 0xFFFFFF, true, true},
-    {"Label12", Label, "Frame3", 2640, 240, 255, 255, "緑", 0x00C000, 0xFFFFFF, true, true},
-    {"Label13", Label, "Frame3", 3480, 240, 255, 255, "青", 0xFF0000, 0xFFFFFF, true, true},
-    {"Combo1", Combo, "Frame3", 1800, 600, 735, 300, "--", none, none, false, false},
-    {"Combo2", Combo, "Frame3", 2640, 600, 735, 300, "--", none, none, false, false},
-    {"Combo3", Combo, "Frame3", 3480, 600, 735, 300, "--", none, none, false, false},
-    {"Command4", Command, "Frame3", 4440, 600, 735, 375, "Done", none, none, false, false},
-    {"Command5", Command, "Frame3", 5280, 600, 735, 375, "Cansel", none, none, false, false},
-};
+using namespace kalovin::design;
 
 bool isKind(QWidget *w, Kind k)
 {
@@ -111,6 +62,7 @@ private slots:
     void control();
     void noOtherControls();
     void window();
+    void closingEndsTheProgram();
     void overlapsFirstNamedOnTop_data();
     void overlapsFirstNamedOnTop();
     void sliders();
@@ -202,7 +154,7 @@ void TestDesign::window()
     Fixture f;
     QCOMPARE(f.form.objectName(), QStringLiteral("Form1"));
     QCOMPARE(f.form.windowTitle(), QStringLiteral("ＫＡＬＯＶＩＮVer,4.0"));
-    QCOMPARE(f.form.geometry(), QRect(1140 / 15, 1515 / 15, 6780 / 15, 4635 / 15));
+    QCOMPARE(f.form.geometry(), QRect(clientLeft / 15, clientTop / 15, clientWidth / 15, heightClosed / 15));
     QCOMPARE(f.form.minimumSize(), f.form.maximumSize());
     QCOMPARE(value(f.form.palette().color(QPalette::Window)), 0xC0C0C0);
     QVERIFY(f.form.autoFillBackground());
@@ -215,14 +167,35 @@ void TestDesign::window()
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
-    // Closing ends the program: the window is an ordinary top level that quits on close.
-    QVERIFY(f.form.testAttribute(Qt::WA_QuitOnClose));
 
     // No default button and no access keys.
     for (QPushButton *b : f.form.findChildren<QPushButton *>()) {
         QVERIFY2(!b->isDefault() && !b->autoDefault(), qPrintable(b->objectName()));
         QVERIFY(!b->text().contains('&'));
     }
+}
+
+void TestDesign::closingEndsTheProgram()
+{
+    // The close box ends the program's loop, with no question and no beep.
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    QTimer::singleShot(0, &f.form, [&] { f.form.close(); });
+    bool gaveUp = false;
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(&bound, &QTimer::timeout, &bound, [&] {
+        gaveUp = true;
+        QApplication::exit(1);
+    });
+    bound.start(5000);
+    const int code = QApplication::exec();
+    QVERIFY2(!gaveUp, "the loop still ran 5 s after the window was closed");
+    QCOMPARE(code, 0);
+    QVERIFY(!f.form.isVisible());
+    QVERIFY(f.platform.boxes.isEmpty());
+    QCOMPARE(f.platform.beeps, 0);
 }
 
 void TestDesign::overlapsFirstNamedOnTop_data()

@@ -1,7 +1,6 @@
 // The window's behaviour, driven as a user would (clicks, keys, typing) on a
 // scripted desktop that answers the message boxes and records beeps, boxes,
 // clipboard texts and end requests.
-#include "numtext.h"
 #include "support.h"
 
 #include <QInputMethodEvent>
@@ -69,43 +68,34 @@ private slots:
     void sliderKeys_data();
     void sliderKeys();
     void trackClickIsOnePage();
+    void targetSwitch_data();
     void targetSwitch();
-    void clickSelectedOptionAgain();
-    void channelsKeptAcrossSwitches();
     void copyNotationOptionsDoNothing();
 
     // Input-mode guard.
     void guardBeepsAndChangesNothing_data();
     void guardBeepsAndChangesNothing();
-    void disabledControlsDoNotReact();
     void guardOnlyOnOne();
 
     // Clipboard copy.
     void copy_data();
     void copy();
-    void copyCancel();
     void copiesDoNotPileUp();
 
     // Numeric input panel.
     void openPanel();
-    void doneWithNothingChosen();
-    void doneReadsTyped_data();
-    void doneReadsTyped();
+    void done_data();
+    void done();
     void fill_data();
     void fill();
     void refillNeverDoubles();
-    void pickAndDone_data();
-    void pickAndDone();
     void canselKeepsTexts();
-    void doneOnTextColour();
-    void doneRingsNoBells();
     void typedTextIsNeverAdded();
     void panelHandlersRunInEitherMode();
 
     // Exit.
-    void exitNo();
-    void exitYes();
-    void exitGuarded();
+    void exit_data();
+    void exit();
 };
 
 void TestHandlers::sliderMove_data()
@@ -143,16 +133,19 @@ void TestHandlers::sliderKeys_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("end");
-    QTest::newRow("right arrow") << 100 << int(Qt::Key_Right) << 101;
-    QTest::newRow("left arrow") << 100 << int(Qt::Key_Left) << 99;
-    QTest::newRow("page up") << 100 << int(Qt::Key_PageUp) << 108;
-    QTest::newRow("page down") << 100 << int(Qt::Key_PageDown) << 92;
-    QTest::newRow("right arrow at 255") << 255 << int(Qt::Key_Right) << 255;
-    QTest::newRow("left arrow at 0") << 0 << int(Qt::Key_Left) << 0;
-    QTest::newRow("page up near the end") << 250 << int(Qt::Key_PageUp) << 255;
-    QTest::newRow("page down near the start") << 3 << int(Qt::Key_PageDown) << 0;
-    QTest::newRow("end") << 7 << int(Qt::Key_End) << 255;
-    QTest::newRow("home") << 7 << int(Qt::Key_Home) << 0;
+    QTest::addColumn<QString>("readouts");  // of the green slider
+    QTest::newRow("right arrow") << 100 << int(Qt::Key_Right) << 101 << "65 101";
+    QTest::newRow("left arrow") << 100 << int(Qt::Key_Left) << 99 << "63 99";
+    QTest::newRow("page up") << 100 << int(Qt::Key_PageUp) << 108 << "6C 108";
+    QTest::newRow("page down") << 100 << int(Qt::Key_PageDown) << 92 << "5C 92";
+    QTest::newRow("right arrow at 255") << 255 << int(Qt::Key_Right) << 255 << "FF 255";
+    // A key that leaves the slider where it was is no change: the readouts keep their start-up texts.
+    QTest::newRow("left arrow at 0") << 0 << int(Qt::Key_Left) << 0 << "0 00";
+    QTest::newRow("page up near the end") << 250 << int(Qt::Key_PageUp) << 255 << "FF 255";
+    QTest::newRow("page down near the start") << 3 << int(Qt::Key_PageDown) << 0 << "0 0";
+    QTest::newRow("end") << 7 << int(Qt::Key_End) << 255 << "FF 255";
+    QTest::newRow("home") << 7 << int(Qt::Key_Home) << 0 << "0 0";
+    QTest::newRow("left arrow to AE") << 0xAF << int(Qt::Key_Left) << 0xAE << "AE 174";
 }
 
 void TestHandlers::sliderKeys()
@@ -166,9 +159,7 @@ void TestHandlers::sliderKeys()
     QTest::keyClick(s, Qt::Key(key));
     QCOMPARE(s->value(), end);
     QCOMPARE(int(f.form.hb2), end);
-    // A key that leaves the slider where it was is no change: the readouts stay as they were.
-    QCOMPARE(caption(f.form, "Label7"), start == end && end == 0 ? QStringLiteral("0") : QString::fromStdU16String(hextext(end)));
-    QCOMPARE(caption(f.form, "Label8"), start == end && end == 0 ? QStringLiteral("00") : QString::number(end));
+    QTEST(caption(f.form, "Label7") + ' ' + caption(f.form, "Label8"), "readouts");
     checkPreview(f.form);
 }
 
@@ -194,63 +185,57 @@ void TestHandlers::trackClickIsOnePage()
     QVERIFY2(s->rect().contains(handle), qPrintable(QDebug::toString(handle)));
 }
 
-void TestHandlers::targetSwitch()
+void TestHandlers::targetSwitch_data()
 {
-    Fixture f;
-    click(f, "Option2");
-    QVERIFY(f.get<QRadioButton>("Option2")->isChecked());
-    QCOMPARE(sliders(f.form), QStringLiteral("255 255 255"));
-    QCOMPARE(readouts(f.form), QStringLiteral("FF 255 FF 255 FF 255"));
-    QCOMPARE(previewBackground(f.form), 0x000000);
-    QCOMPARE(previewText(f.form), 0xFFFFFF);
-    QCOMPARE(colours(f.form), QStringLiteral("bg 0,0,0 text 255,255,255"));
-
-    click(f, "Option1");
-    QCOMPARE(sliders(f.form), QStringLiteral("0 0 0"));
-    QCOMPARE(readouts(f.form), QStringLiteral("0 0 0 0 0 0"));
-    QCOMPARE(colours(f.form), QStringLiteral("bg 0,0,0 text 255,255,255"));
-    QCOMPARE(f.platform.beeps, 0);
+    // Steps: "OptionN" a click, "SliderN=v" a move, "Label5=text" a stale
+    // readout, "space:OptionN" and "right:OptionN" keys on the focused option.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("sliders");
+    QTest::addColumn<QString>("readouts");
+    QTest::addColumn<QString>("channels");
+    QTest::newRow("文字 after start-up") << "Option2" << "255 255 255" << "FF 255 FF 255 FF 255" << "bg 0,0,0 text 255,255,255";
+    QTest::newRow("背景 again") << "Option2 Option1" << "0 0 0" << "0 0 0 0 0 0" << "bg 0,0,0 text 255,255,255";
+    // The decimal readouts turn from "00" into "0".
+    QTest::newRow("the selected option clicked again") << "Option1" << "0 0 0" << "0 0 0 0 0 0" << "bg 0,0,0 text 255,255,255";
+    QTest::newRow("Space on the selected option")
+        << "Slider1=20 Label5=stale space:Option1" << "20 0 0" << "14 20 0 0 0 0" << "bg 20,0,0 text 255,255,255";
+    QTest::newRow("an arrow key selects the other option")
+        << "Slider1=20 right:Option1" << "255 255 255" << "FF 255 FF 255 FF 255" << "bg 20,0,0 text 255,255,255";
+    const QString mixed = QStringLiteral("Slider1=12 Slider3=200 Option2 Slider2=7");
+    QTest::newRow("background kept across a switch")
+        << mixed + " Option1" << "12 0 200" << "C 12 0 0 C8 200" << "bg 12,0,200 text 255,7,255";
+    QTest::newRow("text kept across a switch")
+        << mixed + " Option1 Option2" << "255 7 255" << "FF 255 7 7 FF 255" << "bg 12,0,200 text 255,7,255";
+    QTest::newRow("both kept across many switches")
+        << mixed + " Option1 Option2 Option1 Option2 Option1" << "12 0 200" << "C 12 0 0 C8 200" << "bg 12,0,200 text 255,7,255";
 }
 
-void TestHandlers::clickSelectedOptionAgain()
+void TestHandlers::targetSwitch()
 {
+    QFETCH(QString, steps);
     Fixture f;
     f.form.show();
     QVERIFY(QTest::qWaitForWindowActive(&f.form));
-    click(f, "Option1");
-    QCOMPARE(readouts(f.form), QStringLiteral("0 0 0 0 0 0"));
-    QCOMPARE(colours(f.form), QStringLiteral("bg 0,0,0 text 255,255,255"));
-
-    // Space on the focused option, and arrow keys within the group, are clicks too.
-    f.get<QSlider>("Slider1")->setValue(20);
-    f.get<QLabel>("Label5")->setText("stale");
-    f.get<QRadioButton>("Option1")->setFocus();
-    QTest::keyClick(f.get<QRadioButton>("Option1"), Qt::Key_Space);
-    QCOMPARE(caption(f.form, "Label5"), QStringLiteral("14"));
-    QTest::keyClick(f.get<QRadioButton>("Option1"), Qt::Key_Right);
-    QVERIFY(f.get<QRadioButton>("Option2")->isChecked());
-    QCOMPARE(sliders(f.form), QStringLiteral("255 255 255"));
-}
-
-void TestHandlers::channelsKeptAcrossSwitches()
-{
-    Fixture f;
-    f.get<QSlider>("Slider1")->setValue(12);
-    f.get<QSlider>("Slider3")->setValue(200);
-    click(f, "Option2");
-    f.get<QSlider>("Slider2")->setValue(7);
-    for (int i = 0; i < 3; ++i) {
-        click(f, "Option1");
-        QCOMPARE(sliders(f.form), QStringLiteral("12 0 200"));
-        QCOMPARE(readouts(f.form), QStringLiteral("C 12 0 0 C8 200"));
-        click(f, "Option2");
-        QCOMPARE(sliders(f.form), QStringLiteral("255 7 255"));
-        QCOMPARE(readouts(f.form), QStringLiteral("FF 255 7 7 FF 255"));
+    for (const QString &step : steps.split(' ')) {
+        const QByteArray name = step.section(QRegularExpression(QStringLiteral("[=:]")), -1).toLatin1();
+        if (step.startsWith(QLatin1String("Slider"))) {
+            f.get<QSlider>(qPrintable(step.section('=', 0, 0)))->setValue(step.section('=', 1).toInt());
+        } else if (step.startsWith(QLatin1String("Label"))) {
+            f.get<QLabel>(qPrintable(step.section('=', 0, 0)))->setText(step.section('=', 1));
+        } else if (step.contains(':')) {
+            auto *option = f.get<QRadioButton>(name);
+            option->setFocus();
+            QTest::keyClick(option, step.startsWith(QLatin1String("space")) ? Qt::Key_Space : Qt::Key_Right);
+        } else {
+            click(f, name);
+        }
     }
-    QCOMPARE(colours(f.form), QStringLiteral("bg 12,0,200 text 255,7,255"));
+    QTEST(sliders(f.form), "sliders");
+    QTEST(readouts(f.form), "readouts");
+    QTEST(colours(f.form), "channels");
     checkPreview(f.form);
+    QCOMPARE(f.platform.beeps, 0);
 }
-
 void TestHandlers::copyNotationOptionsDoNothing()
 {
     Fixture f;
@@ -316,19 +301,6 @@ void TestHandlers::guardBeepsAndChangesNothing()
     QCOMPARE(snapshot(f.form), expected);
 }
 
-void TestHandlers::disabledControlsDoNotReact()
-{
-    Fixture f;
-    click(f, "Command3");
-    for (const char *name : mainControls) {
-        QVERIFY2(!f.get<QWidget>(name)->isEnabled(), name);
-        click(f, name);
-    }
-    QCOMPARE(f.platform.beeps, 0);
-    QVERIFY(f.platform.boxes.isEmpty());
-    QVERIFY(!f.get<QRadioButton>("Option2")->isChecked());
-}
-
 void TestHandlers::guardOnlyOnOne()
 {
     Fixture f;
@@ -350,18 +322,22 @@ void TestHandlers::copy_data()
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("co");
+    QTest::addColumn<int>("answer");
     const QList<int> black{0, 0, 0}, white{255, 255, 255};
-    QTest::newRow("start, RGB, background") << false << false << black << white << "ＲＧＢ表記で背景色をコピーします" << "#000000" << "000000";
-    QTest::newRow("start, RGB, text") << false << true << black << white << "ＲＧＢ表記で文字色をコピーします" << "#FFFFFF" << "FFFFFF";
-    QTest::newRow("start, 256, background") << true << false << black << white << "２５６表記で背景色をコピーします" << "00 , 00 , 00" << "00 , 00 , 00";
-    QTest::newRow("start, 256, text") << true << true << black << white << "２５６色表記で文字色をコピーします" << "255 , 255 , 255" << "255 , 255 , 255";
-    QTest::newRow("RGB 255 128 5") << false << false << QList<int>{255, 128, 5} << white << "ＲＧＢ表記で背景色をコピーします" << "#FF8005" << "FF8005";
-    QTest::newRow("256 255 128 5") << true << false << QList<int>{255, 128, 5} << white << "２５６表記で背景色をコピーします" << "255 , 128 , 05" << "255 , 128 , 05";
-    QTest::newRow("RGB 10 11 15") << false << false << QList<int>{10, 11, 15} << white << "ＲＧＢ表記で背景色をコピーします" << "#0A0B0F" << "0A0B0F";
-    QTest::newRow("RGB text blue over red") << false << true << QList<int>{255, 0, 0} << QList<int>{0, 0, 255} << "ＲＧＢ表記で文字色をコピーします" << "#0000FF" << "0000FF";
-    QTest::newRow("256 text blue over red") << true << true << QList<int>{255, 0, 0} << QList<int>{0, 0, 255} << "２５６色表記で文字色をコピーします" << "00 , 00 , 255" << "00 , 00 , 255";
-    QTest::newRow("RGB red background") << false << false << QList<int>{255, 0, 0} << QList<int>{0, 0, 255} << "ＲＧＢ表記で背景色をコピーします" << "#FF0000" << "FF0000";
-    QTest::newRow("256 red background") << true << false << QList<int>{255, 0, 0} << QList<int>{0, 0, 255} << "２５６表記で背景色をコピーします" << "255 , 00 , 00" << "255 , 00 , 00";
+    QTest::newRow("start, RGB, background") << false << false << black << white << "ＲＧＢ表記で背景色をコピーします" << "#000000" << "000000" << int(IdOk);
+    QTest::newRow("start, RGB, text") << false << true << black << white << "ＲＧＢ表記で文字色をコピーします" << "#FFFFFF" << "FFFFFF" << int(IdOk);
+    QTest::newRow("start, 256, background") << true << false << black << white << "２５６表記で背景色をコピーします" << "00 , 00 , 00" << "00 , 00 , 00" << int(IdOk);
+    QTest::newRow("start, 256, text") << true << true << black << white << "２５６色表記で文字色をコピーします" << "255 , 255 , 255" << "255 , 255 , 255" << int(IdOk);
+    QTest::newRow("RGB 255 128 5") << false << false << QList<int>{255, 128, 5} << white << "ＲＧＢ表記で背景色をコピーします" << "#FF8005" << "FF8005" << int(IdOk);
+    QTest::newRow("256 255 128 5") << true << false << QList<int>{255, 128, 5} << white << "２５６表記で背景色をコピーします" << "255 , 128 , 05" << "255 , 128 , 05" << int(IdOk);
+    QTest::newRow("RGB 10 11 15") << false << false << QList<int>{10, 11, 15} << white << "ＲＧＢ表記で背景色をコピーします" << "#0A0B0F" << "0A0B0F" << int(IdOk);
+    QTest::newRow("RGB text blue over red") << false << true << QList<int>{255, 0, 0} << QList<int>{0, 0, 255} << "ＲＧＢ表記で文字色をコピーします" << "#0000FF" << "0000FF" << int(IdOk);
+    QTest::newRow("256 text blue over red") << true << true << QList<int>{255, 0, 0} << QList<int>{0, 0, 255} << "２５６色表記で文字色をコピーします" << "00 , 00 , 255" << "00 , 00 , 255" << int(IdOk);
+    QTest::newRow("RGB red background") << false << false << QList<int>{255, 0, 0} << QList<int>{0, 0, 255} << "ＲＧＢ表記で背景色をコピーします" << "#FF0000" << "FF0000" << int(IdOk);
+    QTest::newRow("256 red background") << true << false << QList<int>{255, 0, 0} << QList<int>{0, 0, 255} << "２５６表記で背景色をコピーします" << "255 , 00 , 00" << "255 , 00 , 00" << int(IdOk);
+    // Cancel: nothing on the clipboard, and the copy text an earlier copy left is gone.
+    QTest::newRow("RGB cancelled") << false << false << black << white << "ＲＧＢ表記で背景色をコピーします" << "" << "" << int(IdCancel);
+    QTest::newRow("256 text cancelled") << true << true << black << white << "２５６色表記で文字色をコピーします" << "" << "" << int(IdCancel);
 }
 
 void TestHandlers::copy()
@@ -381,34 +357,31 @@ void TestHandlers::copy()
         click(f, "Option1");
     if (decimal)
         click(f, "Option4");
+    QFETCH(int, answer);
+    if (answer != IdOk) {
+        f.platform.answers = {IdOk};
+        click(f, "Command1");
+        QVERIFY(!f.form.co.empty());
+        f.platform.clear();
+    }
     const QString before = snapshot(f.form);
 
-    f.platform.answers = {IdOk};
+    f.platform.answers = {answer};
     click(f, "Command1");
     QCOMPARE(f.platform.boxes.size(), 1);
     QTEST(f.platform.boxes[0].prompt, "prompt");
     QCOMPARE(f.platform.boxes[0].style, 33);
     QCOMPARE(f.platform.boxes[0].title, QStringLiteral("確認"));
     QFETCH(QString, clipboard);
-    QCOMPARE(f.platform.clipboard, QStringList{clipboard});
+    QCOMPARE(f.platform.clipboard, clipboard.isEmpty() ? QStringList() : QStringList{clipboard});
     QTEST(QString::fromStdU16String(f.form.co), "co");
+    if (answer != IdOk)
+        QVERIFY(f.form.co1.empty() && f.form.co2.empty());
     // Nothing else changes.
     QString after = snapshot(f.form);
     const QRegularExpression scratch(QStringLiteral("\\[[^]]*\\] \\[[^]]*\\] \\[[^]]*\\]"));
     QCOMPARE(after.replace(scratch, "co"), QString(before).replace(scratch, "co"));
     QCOMPARE(f.platform.beeps, 0);
-}
-
-void TestHandlers::copyCancel()
-{
-    Fixture f;
-    f.platform.answers = {IdOk, IdCancel};
-    click(f, "Command1");
-    QCOMPARE(QString::fromStdU16String(f.form.co), QStringLiteral("000000"));
-    click(f, "Command1");
-    QCOMPARE(f.platform.boxes.size(), 2);
-    QCOMPARE(f.platform.clipboard, QStringList{"#000000"});  // only the first
-    QVERIFY(f.form.co.empty() && f.form.co1.empty() && f.form.co2.empty());
 }
 
 void TestHandlers::copiesDoNotPileUp()
@@ -432,7 +405,8 @@ void TestHandlers::copiesDoNotPileUp()
 void TestHandlers::openPanel()
 {
     Fixture f;
-    f.get<QComboBox>("Combo1")->setEditText("--");
+    // A text left in a list from before stays as it is.
+    f.get<QComboBox>("Combo1")->setEditText("7F");
     const QString before = snapshot(f.form);
     click(f, "Command3");
     QCOMPARE(int(f.form.nyuryoku), 1);
@@ -444,79 +418,88 @@ void TestHandlers::openPanel()
         QVERIFY2(f.get<QWidget>(name)->isEnabled(), name);
     QCOMPARE(sliders(f.form), QStringLiteral("0 0 0"));
     QCOMPARE(readouts(f.form), QStringLiteral("0 00 0 00 0 00"));
+    QCOMPARE(f.get<QComboBox>("Combo1")->currentText(), QStringLiteral("7F"));
     QCOMPARE(f.platform.beeps, 0);
 
     click(f, "Command5");
     QCOMPARE(snapshot(f.form), before);
 }
 
-void TestHandlers::doneWithNothingChosen()
+void TestHandlers::done_data()
 {
+    // The background starts at 99,0,3 and the text colour at 255,255,255.
+    QTest::addColumn<bool>("textTarget");
+    QTest::addColumn<QString>("notation");     // "", "hex" or "dec"
+    QTest::addColumn<QStringList>("entries");  // typed texts, or "#n": the entry at index n picked
+    QTest::addColumn<QString>("applied");
+    QTest::addColumn<QString>("readouts");
+    QTest::newRow("nothing chosen") << false << "" << QStringList{} << "0 0 0" << "0 0 0 0 0 0";
+    QTest::newRow("none chosen reads decimal") << false << "" << QStringList{"200", "100", "50"} << "200 100 50" << "C8 200 64 100 32 50";
+    QTest::newRow("decimal") << false << "dec" << QStringList{"200", "100", "50"} << "200 100 50" << "C8 200 64 100 32 50";
+    QTest::newRow("hex lower case") << false << "hex" << QStringList{"ff", "7f", "0"} << "255 127 0" << "FF 255 7F 127 0 0";
+    QTest::newRow("hex reads 10 as 16") << false << "hex" << QStringList{"10", "A", "--"} << "16 10 0" << "10 16 A 10 0 0";
+    QTest::newRow("decimal rounding") << false << "dec" << QStringList{"2.5", "3.5", " 42 "} << "2 4 42" << "2 2 4 4 2A 42";
+    QTest::newRow("negative limited to 0") << false << "dec" << QStringList{"-5", "0", "1"} << "0 0 1" << "0 0 0 0 1 1";
+    QTest::newRow("over 255 limited") << false << "dec" << QStringList{"300", "256", "99999"} << "255 255 255" << "FF 255 FF 255 FF 255";
+    QTest::newRow("hex over 255 limited") << false << "hex" << QStringList{"1FF", "100", "FFFF"} << "255 255 255" << "FF 255 FF 255 FF 255";
+    QTest::newRow("junk reads 0") << false << "dec" << QStringList{"abc", "", "#FF"} << "0 0 0" << "0 0 0 0 0 0";
+    QTest::newRow("full-width decimal") << false << "dec" << QStringList{"２００", "１ ０", "－３"} << "200 10 0" << "C8 200 A 10 0 0";
+    QTest::newRow("full-width hex") << false << "hex" << QStringList{"ＦＦ", "ｃ８", "０Ａ"} << "255 200 10" << "FF 255 C8 200 A 10";
+    QTest::newRow("exponent") << false << "dec" << QStringList{"1e2", "2.55E2", "1e999"} << "100 255 255" << "64 100 FF 255 FF 255";
+    QTest::newRow("hex picked") << false << "hex" << QStringList{"#200", "#128", "#15"} << "200 128 15" << "C8 200 80 128 F 15";
+    QTest::newRow("decimal 05 picked") << false << "dec" << QStringList{"#5", "#255", "#0"} << "5 255 0" << "5 5 FF 255 0 0";
+    QTest::newRow("decimal picked") << false << "dec" << QStringList{"#10", "#20", "#30"} << "10 20 30" << "A 10 14 20 1E 30";
+    QTest::newRow("text colour typed") << true << "" << QStringList{"1", "2", "3"} << "1 2 3" << "1 1 2 2 3 3";
+    QTest::newRow("text colour picked") << true << "hex" << QStringList{"#171", "#0", "#254"} << "171 0 254" << "AB 171 0 0 FE 254";
+}
+
+void TestHandlers::done()
+{
+    QFETCH(bool, textTarget);
+    QFETCH(QString, notation);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, applied);
     Fixture f;
     f.get<QSlider>("Slider1")->setValue(99);
     f.get<QSlider>("Slider3")->setValue(3);
+    if (textTarget)
+        click(f, "Option2");
     click(f, "Command3");
+    const char *option = notation == "hex" ? "Option5" : notation == "dec" ? "Option6" : nullptr;
+    if (option)
+        click(f, option);
+    const char *const lists[] = {"Combo1", "Combo2", "Combo3"};
+    for (int k = 0; k < int(entries.size()); ++k) {
+        if (entries[k].startsWith('#'))
+            pick(f, lists[k], entries[k].mid(1).toInt());
+        else
+            type(f, lists[k], entries[k]);
+    }
     click(f, "Command4");
-    QCOMPARE(colours(f.form), QStringLiteral("bg 0,0,0 text 255,255,255"));
-    QCOMPARE(sliders(f.form), QStringLiteral("0 0 0"));
-    QCOMPARE(readouts(f.form), QStringLiteral("0 0 0 0 0 0"));
+
+    const QString channels = QString(applied).replace(' ', ',');
+    QCOMPARE(colours(f.form), textTarget ? "bg 99,0,3 text " + channels : "bg " + channels + " text 255,255,255");
+    QCOMPARE(sliders(f.form), applied);
+    QTEST(readouts(f.form), "readouts");
+    checkPreview(f.form);
+    // Positions set from code raise no Change: the program's decision on that
+    // open point (its sliders' signals are blocked while "Done" sets them), so
+    // "Done" rings no bell although input mode lasts until its end.
+    QCOMPARE(f.platform.beeps, 0);
     QCOMPARE(int(f.form.nyuryoku), 0);
     QCOMPARE(f.form.size(), QSize(452, 309));
     for (const char *name : mainControls)
         QVERIFY2(f.get<QWidget>(name)->isEnabled(), name);
-    for (const char *name : {"Combo1", "Combo2", "Combo3"})
+    for (const char *name : lists)
         QCOMPARE(f.get<QComboBox>(name)->currentText(), QStringLiteral("--"));
-    checkPreview(f.form);
-}
 
-void TestHandlers::doneReadsTyped_data()
-{
-    QTest::addColumn<QString>("notation");  // "", "hex" or "dec"
-    QTest::addColumn<QStringList>("typed");
-    QTest::addColumn<QString>("applied");
-    QTest::newRow("none chosen reads decimal") << "" << QStringList{"200", "100", "50"} << "200 100 50";
-    QTest::newRow("decimal") << "dec" << QStringList{"200", "100", "50"} << "200 100 50";
-    QTest::newRow("hex lower case") << "hex" << QStringList{"ff", "7f", "0"} << "255 127 0";
-    QTest::newRow("hex reads 10 as 16") << "hex" << QStringList{"10", "A", "--"} << "16 10 0";
-    QTest::newRow("decimal rounding") << "dec" << QStringList{"2.5", "3.5", " 42 "} << "2 4 42";
-    QTest::newRow("negative limited to 0") << "dec" << QStringList{"-5", "0", "1"} << "0 0 1";
-    QTest::newRow("over 255 limited") << "dec" << QStringList{"300", "256", "99999"} << "255 255 255";
-    QTest::newRow("hex over 255 limited") << "hex" << QStringList{"1FF", "100", "FFFF"} << "255 255 255";
-    QTest::newRow("junk reads 0") << "dec" << QStringList{"abc", "", "#FF"} << "0 0 0";
-    QTest::newRow("full-width decimal") << "dec" << QStringList{"２００", "１ ０", "－３"} << "200 10 0";
-    QTest::newRow("full-width hex") << "hex" << QStringList{"ＦＦ", "ｃ８", "０Ａ"} << "255 200 10";
-    QTest::newRow("exponent") << "dec" << QStringList{"1e2", "2.55E2", "1e999"} << "100 255 255";
-}
-
-void TestHandlers::doneReadsTyped()
-{
-    QFETCH(QString, notation);
-    QFETCH(QStringList, typed);
-    QFETCH(QString, applied);
-    Fixture f;
+    // The lists keep their entries and notation; the next opening shows "--".
     click(f, "Command3");
-    if (notation == "hex")
-        click(f, "Option5");
-    else if (notation == "dec")
-        click(f, "Option6");
-    type(f, "Combo1", typed[0]);
-    type(f, "Combo2", typed[1]);
-    type(f, "Combo3", typed[2]);
-    click(f, "Command4");
-
-    const QStringList v = applied.split(' ');
-    QCOMPARE(QStringLiteral("%1 %2 %3").arg(f.form.hb1).arg(f.form.hb2).arg(f.form.hb3), applied);
-    QCOMPARE(sliders(f.form), applied);
-    QStringList texts;
-    for (const QString &s : v)
-        texts << QString::fromStdU16String(hextext(s.toInt())) << s;
-    QCOMPARE(readouts(f.form), texts.join(' '));
-    checkPreview(f.form);
-    QCOMPARE(f.platform.beeps, 0);
-    for (const char *name : {"Combo1", "Combo2", "Combo3"})
-        QCOMPARE(f.get<QComboBox>(name)->currentText(), QStringLiteral("--"));
+    QCOMPARE(f.get<QComboBox>("Combo1")->count(), option ? 256 : 0);
+    QCOMPARE(f.get<QComboBox>("Combo1")->currentText(), QStringLiteral("--"));
+    if (option)
+        QVERIFY(f.get<QRadioButton>(option)->isChecked());
 }
-
 void TestHandlers::fill_data()
 {
     QTest::addColumn<QString>("option");
@@ -543,8 +526,7 @@ void TestHandlers::fill()
         for (int i = 0; i < 6; ++i)
             QCOMPARE(c->itemText(at[i]), entries[i]);
         for (int i = 0; i < 256; ++i)
-            QCOMPARE(c->itemText(i),
-                     QString::fromStdU16String(option == "Option5" ? hexitem(i) : decitem(i)));
+            QCOMPARE(c->itemText(i), option == "Option5" ? hexEntry(i) : decEntry(i));
     }
     // No channel, slider, readout or colour moved.
     QString after = snapshot(f.form);
@@ -566,37 +548,6 @@ void TestHandlers::refillNeverDoubles()
         QCOMPARE(f.get<QComboBox>("Combo1")->itemText(255),
                  QString::fromLatin1(QByteArray(option) == "Option5" ? "FF" : "255"));
     }
-}
-
-void TestHandlers::pickAndDone_data()
-{
-    QTest::addColumn<QString>("option");
-    QTest::addColumn<QList<int>>("picked");
-    QTest::addColumn<QString>("readouts");
-    QTest::newRow("hex C8 80 0F") << "Option5" << QList<int>{200, 128, 15} << "C8 200 80 128 F 15";
-    QTest::newRow("decimal 05") << "Option6" << QList<int>{5, 255, 0} << "5 5 FF 255 0 0";
-}
-
-void TestHandlers::pickAndDone()
-{
-    QFETCH(QString, option);
-    QFETCH(QList<int>, picked);
-    Fixture f;
-    click(f, "Command3");
-    QTest::mouseClick(f.get<QRadioButton>(qPrintable(option)), Qt::LeftButton);
-    pick(f, "Combo1", picked[0]);
-    pick(f, "Combo2", picked[1]);
-    pick(f, "Combo3", picked[2]);
-    click(f, "Command4");
-    QCOMPARE((QList<int>{f.form.hb1, f.form.hb2, f.form.hb3}), picked);
-    QTEST(readouts(f.form), "readouts");
-    checkPreview(f.form);
-
-    // The lists keep their entries and notation; the next opening shows "--".
-    click(f, "Command3");
-    QCOMPARE(f.get<QComboBox>("Combo1")->count(), 256);
-    QCOMPARE(f.get<QComboBox>("Combo1")->currentText(), QStringLiteral("--"));
-    QVERIFY(f.get<QRadioButton>(qPrintable(option))->isChecked());
 }
 
 void TestHandlers::canselKeepsTexts()
@@ -623,41 +574,16 @@ void TestHandlers::canselKeepsTexts()
     QCOMPARE(colours(f.form), QStringLiteral("bg 127,32,0 text 255,255,255"));
 }
 
-void TestHandlers::doneOnTextColour()
-{
-    Fixture f;
-    f.get<QSlider>("Slider2")->setValue(77);
-    click(f, "Option2");
-    click(f, "Command3");
-    type(f, "Combo1", "1");
-    type(f, "Combo2", "2");
-    type(f, "Combo3", "3");
-    click(f, "Command4");
-    QCOMPARE(colours(f.form), QStringLiteral("bg 0,77,0 text 1,2,3"));
-    QCOMPARE(sliders(f.form), QStringLiteral("1 2 3"));
-    QCOMPARE(readouts(f.form), QStringLiteral("1 1 2 2 3 3"));
-    checkPreview(f.form);
-}
-
-void TestHandlers::doneRingsNoBells()
-{
-    // "Done" sets the sliders while still in input mode; the positions it
-    // sets must not come back as guarded slider moves.
-    Fixture f;
-    click(f, "Command3");
-    click(f, "Option6");
-    pick(f, "Combo1", 10);
-    pick(f, "Combo2", 20);
-    pick(f, "Combo3", 30);
-    click(f, "Command4");
-    QCOMPARE(f.platform.beeps, 0);
-    QCOMPARE(sliders(f.form), QStringLiteral("10 20 30"));
-}
-
 void TestHandlers::typedTextIsNeverAdded()
 {
+    // Shown, active and typed into with the focus, as a user types: only
+    // then does a list attach a completer to its text field.
     Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
     click(f, "Command3");
+    f.get<QComboBox>("Combo1")->setFocus();
+    QVERIFY(f.get<QComboBox>("Combo1")->lineEdit()->hasFocus());
     type(f, "Combo1", "77");
     QTest::keyClick(f.get<QComboBox>("Combo1")->lineEdit(), Qt::Key_Return);
     QCOMPARE(f.get<QComboBox>("Combo1")->count(), 0);
@@ -665,7 +591,9 @@ void TestHandlers::typedTextIsNeverAdded()
     type(f, "Combo1", "777");
     QTest::keyClick(f.get<QComboBox>("Combo1")->lineEdit(), Qt::Key_Return);
     QCOMPARE(f.get<QComboBox>("Combo1")->count(), 256);
-    // What was typed stays what was typed: no completion from the list.
+    // What was typed stays what was typed: no completion from the list ("1" to "10").
+    f.get<QComboBox>("Combo2")->setFocus();
+    QVERIFY(f.get<QComboBox>("Combo2")->lineEdit()->hasFocus());
     type(f, "Combo2", "1");
     QCOMPARE(f.get<QComboBox>("Combo2")->currentText(), QStringLiteral("1"));
     click(f, "Command4");
@@ -674,52 +602,73 @@ void TestHandlers::typedTextIsNeverAdded()
 
 void TestHandlers::panelHandlersRunInEitherMode()
 {
+    // The panel's handlers have no guard: with the panel closed, and
+    // nyuryoku at some value other than 1, each still runs all its steps,
+    // without a beep.
     Fixture f;
-    // Closed panel: the fill and both closers still run their steps, without a beep.
+    f.get<QSlider>("Slider1")->setValue(99);
     f.form.Option5_Click();
     QCOMPARE(f.get<QComboBox>("Combo1")->count(), 256);
+    QCOMPARE(f.get<QComboBox>("Combo1")->itemText(255), QStringLiteral("FF"));
     QCOMPARE(int(f.form.flag), 1);
+
+    f.form.nyuryoku = 2;
+    f.form.setOuterHeight(Form1::outerOpen);
     f.form.Command5_Click();
     QCOMPARE(int(f.form.nyuryoku), 0);
+    QCOMPARE(f.form.size(), QSize(452, 309));
+
+    f.form.nyuryoku = 2;
+    f.form.setOuterHeight(Form1::outerOpen);
+    f.get<QComboBox>("Combo2")->setEditText("40");
     f.form.Command4_Click();
-    QCOMPARE(colours(f.form), QStringLiteral("bg 0,0,0 text 255,255,255"));
+    QCOMPARE(colours(f.form), QStringLiteral("bg 0,40,0 text 255,255,255"));
+    QCOMPARE(readouts(f.form), QStringLiteral("0 0 28 40 0 0"));
+    QCOMPARE(int(f.form.nyuryoku), 0);
+    QCOMPARE(f.form.size(), QSize(452, 309));
+    QCOMPARE(f.get<QComboBox>("Combo2")->currentText(), QStringLiteral("--"));
+    checkPreview(f.form);
     QCOMPARE(f.platform.beeps, 0);
 }
 
-void TestHandlers::exitNo()
+void TestHandlers::exit_data()
 {
+    QTest::addColumn<bool>("panelOpen");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<int>("endRequests");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("No keeps the window") << false << int(IdNo) << 1 << 0 << 0;
+    QTest::newRow("Yes ends the program") << false << int(IdYes) << 1 << 1 << 0;
+    // The button is disabled then; its handler still guards.
+    QTest::newRow("panel open: a beep, no question") << true << int(IdYes) << 0 << 0 << 1;
+}
+
+void TestHandlers::exit()
+{
+    QFETCH(bool, panelOpen);
+    QFETCH(int, answer);
+    QFETCH(int, boxes);
     Fixture f;
     f.get<QSlider>("Slider1")->setValue(3);
+    if (panelOpen)
+        click(f, "Command3");
     const QString before = snapshot(f.form);
-    f.platform.answers = {IdNo};
-    click(f, "Command2");
-    QCOMPARE(f.platform.boxes.size(), 1);
-    QCOMPARE(f.platform.boxes[0].prompt, QStringLiteral("終了しますか？"));
-    QCOMPARE(f.platform.boxes[0].style, 36);
-    QCOMPARE(f.platform.boxes[0].title, QStringLiteral("終了確認"));
-    QCOMPARE(f.platform.endRequests, 0);
+    f.platform.answers = {answer};
+    if (panelOpen)
+        f.form.Command2_Click();
+    else
+        click(f, "Command2");
+    QCOMPARE(f.platform.boxes.size(), boxes);
+    if (boxes) {
+        QCOMPARE(f.platform.boxes[0].prompt, QStringLiteral("終了しますか？"));
+        QCOMPARE(f.platform.boxes[0].style, 36);
+        QCOMPARE(f.platform.boxes[0].title, QStringLiteral("終了確認"));
+    }
+    QTEST(f.platform.endRequests, "endRequests");
+    QTEST(f.platform.beeps, "beeps");
+    // The desktop here only records the end; the window itself stays as it was.
     QCOMPARE(snapshot(f.form), before);
 }
-
-void TestHandlers::exitYes()
-{
-    Fixture f;
-    f.platform.answers = {IdYes};
-    click(f, "Command2");
-    QCOMPARE(f.platform.endRequests, 1);
-    QCOMPARE(f.platform.beeps, 0);
-}
-
-void TestHandlers::exitGuarded()
-{
-    Fixture f;
-    click(f, "Command3");
-    f.platform.answers = {IdYes};
-    f.form.Command2_Click();
-    QCOMPARE(f.platform.beeps, 1);
-    QVERIFY(f.platform.boxes.isEmpty());
-    QCOMPARE(f.platform.endRequests, 0);
-}
-
 QTEST_MAIN(TestHandlers)
 #include "tst_handlers.moc"

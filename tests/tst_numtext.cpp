@@ -169,6 +169,12 @@ void TestNumText::readdecOnly_data()
     QTest::newRow("small fraction") << "0.0000000001" << 0;
     QTest::newRow("tiny exponent") << "5e-999999999999999" << 0;
     QTest::newRow("huge exponent of zero") << "0e999999" << 0;
+    // Five digits within the range read as they are.
+    QTest::newRow("10000") << "10000" << 10000;
+    QTest::newRow("12345") << "12345" << 12345;
+    QTest::newRow("-12345") << "-12345" << -12345;
+    QTest::newRow("12345.5 to even") << "12345.5" << 12346;
+    QTest::newRow("1.2345e4") << "1.2345e4" << 12345;
     QTest::newRow("32767") << "32767" << 32767;
     QTest::newRow("32767.5 saturates") << "32767.5" << 32767;
     QTest::newRow("-32768") << "-32768" << -32768;

@@ -8,13 +8,24 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProcess>
+#include <QProxyStyle>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 using namespace kalovin;
 
 namespace {
+
+// How long a box may take to show, and to go after its answer, before the
+// test gives up on it: far beyond what an offscreen box needs.
+constexpr int boxPatience = 5000;
 
 struct SeenBox {
     QString title, text;
@@ -23,19 +34,42 @@ struct SeenBox {
     QString defaultButton;
     bool modal = false;
     QWidget *parent = nullptr;
+    QString trouble;  // no box came, or the answer left it open
 };
 
-// Waits for the modal box, records what it shows, then lets `answer` act on it.
-void whenBoxShows(SeenBox &seen, std::function<void(QMessageBox *)> answer)
+// Waits for the modal box, records what it shows, then lets `answer` act on
+// it. A box that never shows, or that the answer leaves open, is closed after
+// boxPatience and noted in `trouble`, so that a wrong answer fails at once
+// instead of hanging. The watch ends with the returned timer: keep it in a
+// local declared after `seen`.
+[[nodiscard]] std::unique_ptr<QTimer> whenBoxShows(SeenBox &seen, std::function<void(QMessageBox *)> answer)
 {
-    auto *poll = new QTimer;
+    auto poll = std::make_unique<QTimer>();
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen, answer] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(poll.get(), &QTimer::timeout, poll.get(),
+                     [poll = poll.get(), &seen, answer, clock, asked = false, answered = QPointer<QMessageBox>()]() mutable {
+        if (asked) {
+            if (!answered || !answered->isVisible()) {
+                poll->stop();
+            } else if (clock.hasExpired(boxPatience)) {
+                poll->stop();
+                seen.trouble = QStringLiteral("the box was still open %1 ms after the answer").arg(boxPatience);
+                answered->reject();
+            }
             return;
-        poll->stop();
-        poll->deleteLater();
+        }
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            if (clock.hasExpired(boxPatience)) {
+                poll->stop();
+                seen.trouble = QStringLiteral("no message box showed within %1 ms").arg(boxPatience);
+                if (QWidget *modal = QApplication::activeModalWidget())
+                    modal->close();
+            }
+            return;
+        }
         seen.title = box->windowTitle();
         seen.text = box->text();
         seen.icon = box->icon();
@@ -47,9 +81,30 @@ void whenBoxShows(SeenBox &seen, std::function<void(QMessageBox *)> answer)
             seen.defaultButton = box->defaultButton()->text().remove('&');
         seen.modal = box->isModal();
         seen.parent = box->parentWidget();
+        asked = true;
+        answered = box;
+        clock.restart();
         answer(box);
     });
     poll->start();
+    return poll;
+}
+
+// Runs the application's loop, ended by what the test set going, or after
+// `ms` by the test itself: then any box still up is closed, `gaveUp` is set
+// and the loop gives 1.
+int execBounded(int ms, bool *gaveUp)
+{
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &bound, [gaveUp] {
+        *gaveUp = true;
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+        QApplication::exit(1);
+    });
+    bound.start(ms);
+    return QApplication::exec();
 }
 
 }  // namespace
@@ -64,6 +119,8 @@ private slots:
     void endProgramHidesAndEndsTheLoop();
     void exitYesThroughTheRealBox();
     void japaneseButtonTexts();
+    void buttonOrderOnGnome();
+    void gnomeOrdersTheOtherWay();
 };
 
 void TestPlatform::messageBox_data()
@@ -92,7 +149,7 @@ void TestPlatform::messageBox()
     owner.show();
     ui::QtPlatform platform(&owner);
     SeenBox seen;
-    whenBoxShows(seen, [answer](QMessageBox *box) {
+    const auto watch = whenBoxShows(seen, [answer](QMessageBox *box) {
         if (answer == "Return")
             QTest::keyClick(box, Qt::Key_Return);
         else if (answer == "Escape")
@@ -106,6 +163,7 @@ void TestPlatform::messageBox()
         }
     });
     const int code = platform.msgbox(QStringLiteral("ＲＧＢ表記で背景色をコピーします"), style, QStringLiteral("確認"));
+    QVERIFY2(seen.trouble.isEmpty(), qPrintable(seen.trouble));
     QTEST(code, "code");
     QCOMPARE(seen.title, QStringLiteral("確認"));
     QCOMPARE(seen.text, QStringLiteral("ＲＧＢ表記で背景色をコピーします"));
@@ -119,12 +177,17 @@ void TestPlatform::messageBox()
 void TestPlatform::clipboardReplacesText()
 {
     ui::QtPlatform platform;
-    QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
+    // Another program's rich copy is held before: the copy replaces all of
+    // it, so a paste elsewhere never picks the old formatted text.
+    auto *rich = new QMimeData;
+    rich->setText(QStringLiteral("held before"));
+    rich->setHtml(QStringLiteral("<b>held before</b>"));
+    QGuiApplication::clipboard()->setMimeData(rich);
     platform.setClipboardText(QStringLiteral("#FF8000"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#FF8000"));
+    QVERIFY2(!QGuiApplication::clipboard()->mimeData()->hasHtml(), "the clipboard holds formatted text besides the copy");
     platform.setClipboardText(QStringLiteral("255 , 128 , 05"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("255 , 128 , 05"));
-    QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasHtml());
 }
 
 void TestPlatform::endProgramHidesAndEndsTheLoop()
@@ -137,7 +200,9 @@ void TestPlatform::endProgramHidesAndEndsTheLoop()
         platform.endProgram();
         QTimer::singleShot(0, &window, [&] { ranAfter = true; });
     });
-    QCOMPARE(QApplication::exec(), 0);
+    bool gaveUp = false;
+    QCOMPARE(execBounded(boxPatience, &gaveUp), 0);
+    QVERIFY2(!gaveUp, "the loop did not end");
     QVERIFY(!window.isVisible());
     QVERIFY2(!ranAfter, "nothing else runs once the end is asked for");
 }
@@ -149,9 +214,13 @@ void TestPlatform::exitYesThroughTheRealBox()
     platform.setOwner(&form);
     form.show();
     SeenBox seen;
-    whenBoxShows(seen, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
+    const auto watch = whenBoxShows(seen, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
     QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.findChild<QPushButton *>("Command2"), Qt::LeftButton); });
-    QCOMPARE(QApplication::exec(), 0);
+    bool gaveUp = false;
+    const int code = execBounded(boxPatience + 1000, &gaveUp);
+    QVERIFY2(seen.trouble.isEmpty(), qPrintable(seen.trouble));
+    QVERIFY2(!gaveUp, "Return on the exit box did not end the program");
+    QCOMPARE(code, 0);
     QCOMPARE(seen.title, QStringLiteral("終了確認"));
     QCOMPARE(seen.text, QStringLiteral("終了しますか？"));
     QCOMPARE(seen.buttons, (QStringList{"Yes", "No"}));
@@ -165,14 +234,84 @@ void TestPlatform::japaneseButtonTexts()
     kalovin::setupApplication(*static_cast<QApplication *>(QCoreApplication::instance()));
     ui::QtPlatform platform;
     SeenBox seen;
-    whenBoxShows(seen, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
+    auto watch = whenBoxShows(seen, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
     QCOMPARE(platform.msgbox(QStringLiteral("終了しますか？"), 36, QStringLiteral("終了確認")), 7);
+    QVERIFY2(seen.trouble.isEmpty(), qPrintable(seen.trouble));
     // Japanese texts carry their access key in brackets: "はい(&Y)".
     seen.buttons.replaceInStrings(QRegularExpression(QStringLiteral("\\(\\w\\)$")), QString());
     QCOMPARE(seen.buttons, (QStringList{"はい", "いいえ"}));
-    whenBoxShows(seen = {}, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
+    watch = whenBoxShows(seen = {}, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
     QCOMPARE(platform.msgbox(QStringLiteral("x"), 33, QStringLiteral("確認")), 2);
+    QVERIFY2(seen.trouble.isEmpty(), qPrintable(seen.trouble));
     QCOMPARE(seen.buttons, (QStringList{"OK", "キャンセル"}));
+}
+
+// Set in the child that buttonOrderOnGnome starts.
+bool onGnome() { return qEnvironmentVariable("KALOVIN_TEST_ON") == QLatin1String("gnome"); }
+
+void TestPlatform::buttonOrderOnGnome()
+{
+    // GNOME's theme puts the affirmative button last. The real boxes are
+    // checked again in a child of this test on its own X server under that
+    // theme, where only the program's own order keeps OK before Cancel.
+    if (onGnome())
+        QSKIP("this is the child");
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        QFAIL("Xvfb is not installed: run scripts/deps test");
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QProcess server;
+    server.setStandardErrorFile(work.filePath(QStringLiteral("xvfb.log")));
+    // -displayfd: the server takes a free display and writes its number.
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    QByteArray number;
+    QElapsedTimer clock;
+    clock.start();
+    while (!number.contains('\n') && !clock.hasExpired(10000) && server.state() != QProcess::NotRunning) {
+        server.waitForReadyRead(200);
+        number += server.readAllStandardOutput();
+    }
+    QVERIFY2(number.contains('\n'), "Xvfb gave no display number");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"WAYLAND_DISPLAY", "QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME", "XDG_SESSION_TYPE"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("DISPLAY"), ':' + QString::fromLatin1(number.trimmed()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.path());
+    env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("KALOVIN_TEST_ON"), QStringLiteral("gnome"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"gnomeOrdersTheOtherWay", "messageBox"});
+    const bool ended = child.waitForFinished(30000);
+    if (!ended)
+        child.kill();
+    child.waitForFinished(5000);
+    server.terminate();
+    server.waitForFinished(5000);
+    // The child's failures, shown as this test's own output.
+    for (const QByteArray &line : child.readAll().split('\n')) {
+        if (!line.startsWith("PASS") && !line.startsWith("QWARN") && !line.startsWith("Config") && !line.startsWith("****"))
+            qInfo("GNOME child: %s", line.constData());
+    }
+    QVERIFY2(ended, "the boxes on GNOME took more than 30 s");
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             "the boxes on GNOME failed (the child's output above)");
+}
+
+void TestPlatform::gnomeOrdersTheOtherWay()
+{
+    // Where buttonOrderOnGnome's child runs, the desktop's own style would
+    // put Cancel before OK; else that check would prove nothing.
+    if (!onGnome())
+        QSKIP("runs in buttonOrderOnGnome's child");
+    auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
+    QVERIFY2(style, "the application style is the program's own proxy");
+    QCOMPARE(style->baseStyle()->styleHint(QStyle::SH_DialogButtonLayout), int(QDialogButtonBox::GnomeLayout));
 }
 
 QTEST_MAIN(TestPlatform)

@@ -16,6 +16,26 @@ extern "C" {
 
 namespace e2e {
 
+namespace {
+const QProcess *watched = nullptr;
+bool endReported = false;
+} // namespace
+
+void watchProgram(const QProcess *program)
+{
+    watched = program;
+    endReported = false;
+}
+
+QString programEnded()
+{
+    if (!watched || watched->state() != QProcess::NotRunning)
+        return {};
+    if (watched->exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("the program crashed (%1)").arg(watched->errorString());
+    return QStringLiteral("the program ended with exit code %1").arg(watched->exitCode());
+}
+
 bool waitUntil(const std::function<bool()> &done, int ms)
 {
     QElapsedTimer clock;
@@ -25,6 +45,12 @@ bool waitUntil(const std::function<bool()> &done, int ms)
             return true;
         if (clock.elapsed() > ms)
             return false;
+        if (const QString ended = programEnded(); !ended.isEmpty()) {
+            if (!endReported)
+                qWarning("e2e: stopped waiting after %lld ms: %s", qint64(clock.elapsed()), qPrintable(ended));
+            endReported = true;
+            return false;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(15);
     }

@@ -28,8 +28,17 @@ using WindowId = unsigned long;
 inline constexpr int patience = 20000;
 
 // Polls `done` until it holds or `ms` have passed, keeping Qt's own events
-// (child processes ending) flowing meanwhile.
+// (child processes ending) flowing meanwhile. Gives up at once when the
+// watched program has ended, since nothing it shows can change any more.
 bool waitUntil(const std::function<bool()> &done, int ms = patience);
+
+// The program a scenario drives (nullptr: none). While it is watched, every
+// wait stops as soon as it has ended and says how it ended. A scenario that
+// ends the program on purpose and then waits for something else (the
+// clipboard kept by another program, say) unwatches it first.
+void watchProgram(const QProcess *program);
+// How the watched program ended, as a sentence; empty while it runs.
+QString programEnded();
 
 // The colour value 0x00BBGGRR of the program as a screen pixel.
 constexpr Rgb rgb(int red, int green, int blue) { return Rgb(red) << 16 | Rgb(green) << 8 | Rgb(blue); }

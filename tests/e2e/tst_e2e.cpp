@@ -57,11 +57,12 @@ QString eventually(const std::function<QString()> &check)
     return why;
 }
 
-// A failed check as a sentence, or empty.
+// A failed check as a sentence, or empty; with how the program ended, if it has.
 #define CHECK(expression)                                                                                              \
     do {                                                                                                               \
         const QString why_ = (expression);                                                                             \
-        QVERIFY2(why_.isEmpty(), qPrintable(why_));                                                                    \
+        const QString ended_ = programEnded();                                                                         \
+        QVERIFY2(why_.isEmpty(), qPrintable(ended_.isEmpty() ? why_ : why_ + QStringLiteral(" (") + ended_ + ')'));    \
     } while (false)
 
 // One Xvfb with one kalovin on it.
@@ -101,6 +102,7 @@ struct Session {
         app.start(programPath(), {});
         if (!app.waitForStarted(patience))
             return QStringLiteral("cannot start %1: %2").arg(programPath(), app.errorString());
+        watchProgram(&app);
 
         if (!waitUntil([&] { return (window = desk.find(mainTitle).id) != 0; }))
             return QStringLiteral("no window titled %1 was mapped").arg(mainTitle);
@@ -313,6 +315,7 @@ void E2e::cleanup()
         }
         qWarning("e2e: screenshot and program output saved in %s", qPrintable(dir));
     }
+    watchProgram(nullptr);
     if (s && s->running()) {
         s->app.kill();
         s->app.waitForFinished(5000);

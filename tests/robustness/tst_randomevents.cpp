@@ -13,15 +13,16 @@
 //     panel disables and the beeps of the input-mode guard agree with it;
 //   - each value list holds no entries or the 256 of the last fill, and flag
 //     says which;
-//   - the readouts show hextext/dectext of the stored channel after every
+//   - the readouts show the hexadecimal and decimal texts of the stored channel after every
 //     event that writes them, and keep their texts after the others.
 // On a failure the test prints the seed and the shortest failing sequence it
 // can find by replaying shortened copies on a fresh window.
 //
 //   KALOVIN_SEED=n     one run with that seed instead of the fixed ones
 //   KALOVIN_EVENTS=n   events per run (scripts/soak sets a million)
+#include "../designtable.h"
+#include "../plainreader.h"
 #include "../support.h"
-#include "numtext.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -131,9 +132,9 @@ public:
     QString any()
     {
         switch (pick(14)) {
-        case 0: return qs(hexitem(pick(256)));
-        case 1: return qs(decitem(pick(256)));
-        case 2: return qs(hextext(pick(256)));
+        case 0: return hexEntry(pick(256));
+        case 1: return decEntry(pick(256));
+        case 2: return hexReadout(pick(256));
         case 3: return QString::number(pick(256));
         case 4: return QString::number(range(-40000, 40000));
         case 5: return decimalForm();
@@ -148,7 +149,7 @@ public:
         case 10: return junk(pick(24));
         case 11: return any() + junk(pick(6));
         case 12: return longText();
-        default: return qs(hexitem(pick(256))).toLower();
+        default: return hexEntry(pick(256)).toLower();
         }
     }
 
@@ -165,7 +166,6 @@ public:
 private:
     int pick(std::size_t n) { return int(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_)); }
     int range(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-    static QString qs(const std::u16string &s) { return QString::fromStdU16String(s); }
 
     QString digits(int n)
     {
@@ -589,8 +589,8 @@ private:
 
     void writeReadouts(int k, int value)
     {
-        model_.readout[2 * (k - 1)] = QString::fromStdU16String(hextext(value));
-        model_.readout[2 * (k - 1) + 1] = QString::fromStdU16String(dectext(value));
+        model_.readout[2 * (k - 1)] = hexReadout(value);
+        model_.readout[2 * (k - 1) + 1] = decReadout(value);
         rewritten_[k - 1] = true;
     }
 
@@ -668,10 +668,10 @@ private:
             model_.coEmptied = false;
             const int *t = model_.target();
             if (model_.copyHex) {
-                model_.co = QString::fromStdU16String(rgbcopy(t[0], t[1], t[2])).mid(1);
+                model_.co = hexEntry(t[0]) + hexEntry(t[1]) + hexEntry(t[2]);
                 model_.clipboard << QStringLiteral("#") + model_.co;
             } else {
-                model_.co = QString::fromStdU16String(deccopy(t[0], t[1], t[2]));
+                model_.co = decEntry(t[0]) + QStringLiteral(" , ") + decEntry(t[1]) + QStringLiteral(" , ") + decEntry(t[2]);
                 model_.clipboard << model_.co;
             }
             break;
@@ -693,7 +693,7 @@ private:
             int *t = model_.target();
             for (int k = 0; k < 3; ++k) {
                 const std::u16string text = model_.comboText[k].toStdU16String();
-                const int read = model_.notation == Hex ? readhex(text) : readdec(text);
+                const int read = int(model_.notation == Hex ? plain::plainReadhex(text) : plain::plainReaddec(text));
                 // Typed values are kept to what a slider can show.
                 t[k] = std::clamp(read, 0, 255);
             }
@@ -723,10 +723,10 @@ private:
             if (hb[k] < 0 || hb[k] > 255 || hf[k] < 0 || hf[k] > 255)
                 return QStringLiteral("channel %1 outside 0..255: hb %2, hf %3").arg(k + 1).arg(hb[k]).arg(hf[k]);
         }
-        if (value(picture_->palette().color(QPalette::Window)) != colorvalue(hb[0], hb[1], hb[2]))
+        if (value(picture_->palette().color(QPalette::Window)) != colourValue(hb[0], hb[1], hb[2]))
             return QStringLiteral("preview background %1 while hb is %2,%3,%4")
                 .arg(value(picture_->palette().color(QPalette::Window)), 6, 16, QLatin1Char('0')).arg(hb[0]).arg(hb[1]).arg(hb[2]);
-        if (value(sample_->palette().color(QPalette::WindowText)) != colorvalue(hf[0], hf[1], hf[2]))
+        if (value(sample_->palette().color(QPalette::WindowText)) != colourValue(hf[0], hf[1], hf[2]))
             return QStringLiteral("sample text colour %1 while hf is %2,%3,%4")
                 .arg(value(sample_->palette().color(QPalette::WindowText)), 6, 16, QLatin1Char('0')).arg(hf[0]).arg(hf[1]).arg(hf[2]);
         for (int k = 0; k < 3; ++k) {
@@ -741,8 +741,7 @@ private:
             return QStringLiteral("nyuryoku is %1").arg(form_.nyuryoku);
         if (form_.nyuryoku != m.nyuryoku)
             return QStringLiteral("nyuryoku is %1, expected %2").arg(form_.nyuryoku).arg(m.nyuryoku);
-        const int height = form_.nyuryoku ? px(Form1::outerOpen - Form1::frameAllowance)
-                                          : px(Form1::outerClosed - Form1::frameAllowance);
+        const int height = (form_.nyuryoku ? design::heightOpen : design::heightClosed) / 15;
         if (form_.height() != height)
             return QStringLiteral("window %1 px high with nyuryoku %2").arg(form_.height()).arg(form_.nyuryoku);
         for (int c = 0; c < ClickableCount; ++c) {
@@ -767,8 +766,7 @@ private:
             return QStringLiteral("flag is %1 with %2 entries").arg(form_.flag).arg(count);
         if (count == 256) {
             auto entryWrong = [&](int k, int i) {
-                const std::u16string want = m.entries == Hex ? hexitem(i) : decitem(i);
-                return combo_[k]->itemText(i) != QString::fromStdU16String(want);
+                return combo_[k]->itemText(i) != (m.entries == Hex ? hexEntry(i) : decEntry(i));
             };
             for (int k = 0; k < 3; ++k) {
                 if (fullListCheck_) {
@@ -792,8 +790,8 @@ private:
             if (slider_[k]->value() != m.position[k])
                 return QStringLiteral("Slider%1 at %2, expected %3").arg(k + 1).arg(slider_[k]->value()).arg(m.position[k]);
             const int *t = m.target();
-            if (rewritten_[k] && (readout_[2 * k]->text() != QString::fromStdU16String(hextext(t[k])) ||
-                                  readout_[2 * k + 1]->text() != QString::fromStdU16String(dectext(t[k]))))
+            if (rewritten_[k] && (readout_[2 * k]->text() != hexReadout(t[k]) ||
+                                  readout_[2 * k + 1]->text() != decReadout(t[k])))
                 return QStringLiteral("readouts of Slider%1 show %2 %3 after writing channel %4")
                     .arg(k + 1).arg(readout_[2 * k]->text(), readout_[2 * k + 1]->text()).arg(t[k]);
         }

@@ -49,8 +49,8 @@ void checkWindow(Fixture &f)
     QCOMPARE(int(f.form.nyuryoku), 0);
     for (int c : {f.form.hb1, f.form.hb2, f.form.hb3, f.form.hf1, f.form.hf2, f.form.hf3})
         QVERIFY2(c >= 0 && c <= 255, qPrintable(QString::number(c)));
-    QCOMPARE(previewBackground(f.form), colorvalue(f.form.hb1, f.form.hb2, f.form.hb3));
-    QCOMPARE(previewText(f.form), colorvalue(f.form.hf1, f.form.hf2, f.form.hf3));
+    QCOMPARE(previewBackground(f.form), colourValue(f.form.hb1, f.form.hb2, f.form.hb3));
+    QCOMPARE(previewText(f.form), colourValue(f.form.hf1, f.form.hf2, f.form.hf3));
 }
 
 }  // namespace
