@@ -8,7 +8,7 @@ command -v lintian >/dev/null || { echo "FAIL: lintian is not installed (scripts
 [ -f "$deb" ] || { echo "FAIL: no package at $deb" >&2; exit 1; }
 
 # lintian's own exit code also counts pedantic tags; the tags are judged here.
-tags=$(lintian --pedantic --display-info --no-tag-display-limit "$deb" 2>/dev/null) || true
+tags=$(lintian --pedantic --display-info --show-overrides --no-tag-display-limit "$deb" 2>/dev/null) || true
 echo "lintian --pedantic $(basename "$deb"):"
 echo "${tags:-  (no tags)}"
 bad=$(grep -E '^[EW]: ' <<<"$tags" || true)
