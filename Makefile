@@ -1,7 +1,9 @@
-# The front door: `make run` and `make test` do all the set-up themselves.
+# The front door: `make run` and `make test` do all the set-up themselves,
+# in either order.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-configure = test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja
+# The tree remembers the set-up it was configured for (scripts/configure).
+configure = scripts/configure $(BUILD)
 
 .PHONY: all build run test screenshot package bench fuzz soak asan clean
 
@@ -9,17 +11,17 @@ all: build
 
 build:
 	@scripts/deps run
-	@$(configure)
-	@cmake --build $(BUILD) --target kalovin
+	@$(configure) run
+	@cmake --build $(BUILD) -j $(JOBS) --target kalovin
 
 run: build
 	@scripts/run $(BUILD)/kalovin
 
 test:
 	@scripts/deps test
-	@$(configure)
-	@cmake --build $(BUILD)
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(configure) test
+	@cmake --build $(BUILD) -j $(JOBS)
+	@rc=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || rc=$$?; scripts/skips $(BUILD); exit $$rc
 
 # The README's picture of the real window, made under Xvfb.
 screenshot: build

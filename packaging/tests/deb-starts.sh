@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# deb-starts.sh CPackConfig.cmake WORKDIR APP_ID
-# Builds the .deb with CPack, checks what it holds and what it depends on,
-# unpacks it into a throwaway root and starts the unpacked program on a
-# private Xvfb until its window is mapped. Exits 77 (skipped) only where a
-# tool is missing.
+# deb-starts.sh DEB WORKDIR APP_ID
+# Checks what the .deb holds and what it depends on, unpacks it into a
+# throwaway root and starts the unpacked program on a private Xvfb until its
+# window is mapped. Exits 77 (skipped) only where a tool is missing.
 set -euo pipefail
-config=$1 work=$2 id=$3
+deb=$1 work=$2 id=$3
 
-for tool in cpack dpkg-deb dpkg-shlibdeps Xvfb xdotool xprop; do
+for tool in dpkg-deb Xvfb xdotool xprop; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/deps test installs it)"
     exit 77
@@ -17,19 +16,17 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 rm -rf "$work"
 mkdir -p "$work"
-cpack --config "$config" -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack"; }
-debs=("$work"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in $work/out"
-deb=${debs[0]}
+[ -f "$deb" ] || fail "no package at $deb"
 echo "package: $deb"
 
-# What it holds: everything under /usr, and the five files of the program.
+# What it holds: everything under /usr, and the files of the program.
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
 if grep -v '^\./usr/' "$work/contents" | grep -v '^\./$' | grep -q .; then
   fail "files outside /usr: $(grep -v '^\./usr/' "$work/contents" | grep -v '^\./$' | tr '\n' ' ')"
 fi
 for f in usr/bin/kalovin "usr/share/applications/$id.desktop" "usr/share/icons/hicolor/16x16/apps/$id.png" \
-         "usr/share/icons/hicolor/32x32/apps/$id.png" "usr/share/metainfo/$id.metainfo.xml"; do
+         "usr/share/icons/hicolor/32x32/apps/$id.png" "usr/share/metainfo/$id.metainfo.xml" \
+         usr/share/doc/kalovin/copyright usr/share/doc/kalovin/changelog.Debian.gz usr/share/man/man1/kalovin.1.gz; do
   grep -qx "\./$f" "$work/contents" || fail "$f is not in the package"
 done
 

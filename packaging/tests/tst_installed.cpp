@@ -52,7 +52,7 @@ QMultiHash<QString, QString> metainfo()
     if (!f.open(QIODevice::ReadOnly))
         return elements;
     QXmlStreamReader xml(&f);
-    const QStringList leaves{"id", "name", "summary", "launchable", "binary", "image", "release"};
+    const QStringList leaves{"id", "name", "summary", "launchable", "binary", "image", "release", "project_license"};
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || !leaves.contains(xml.name().toString()))
             continue;
@@ -143,6 +143,38 @@ private slots:
         const QStringList keys = info.keys();
         QVERIFY2(std::any_of(keys.begin(), keys.end(), [&](const QString &k) { return k.startsWith(release); }),
                  qPrintable(keys.filter("release").join(", ")));
+    }
+
+    // MIT wherever the licence is named: the metainfo, and the copyright file
+    // in Debian's machine-readable form (where MIT is called Expat), whose
+    // licence text is that of LICENSE word for word.
+    void licence()
+    {
+        QCOMPARE(metainfo().value("project_license"), QStringLiteral("MIT"));
+
+        QFile f(installed("share/doc/kalovin/copyright"));
+        QVERIFY2(f.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(f.fileName()));
+        const QString copyright = QString::fromUtf8(f.readAll());
+        QVERIFY2(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"),
+                 qPrintable(copyright));
+        QVERIFY2(copyright.contains("\nFiles: *\nCopyright: 2026 the kalovin authors\nLicense: Expat\n"),
+                 qPrintable(copyright));
+        // The stand-alone licence paragraph is the last; its lines are
+        // indented by one space, and " ." stands for an empty line.
+        const QString head = QStringLiteral("\n\nLicense: Expat\n");
+        const qsizetype at = copyright.lastIndexOf(head);
+        QVERIFY2(at >= 0, qPrintable(copyright));
+        QStringList text;
+        for (const QString &line : copyright.mid(at + head.size()).split('\n', Qt::SkipEmptyParts)) {
+            QVERIFY2(line.startsWith(' '), qPrintable(line));
+            text << (line == QLatin1String(" .") ? QString() : line.mid(1));
+        }
+
+        QFile licence(QStringLiteral(KALOVIN_SOURCE_DIR "/LICENSE"));
+        QVERIFY2(licence.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(licence.fileName()));
+        const QString original = QString::fromUtf8(licence.readAll());
+        QVERIFY2(original.startsWith("MIT License\n\nCopyright (c) 2026 the kalovin authors\n"), qPrintable(original));
+        QCOMPARE(text.join('\n'), original.mid(original.indexOf("Permission is hereby granted")).trimmed());
     }
 
     // The icon theme's PNGs carry the window icon's pixels exactly.

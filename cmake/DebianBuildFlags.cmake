@@ -1,0 +1,46 @@
+# Release builds (make package, make bench) are hardened with Debian's build
+# flags: dpkg-buildflags with hardening=+all gives the strong stack protector,
+# _FORTIFY_SOURCE, relro and immediate binding (PIE is the compiler's default
+# on Debian). On top of that, through the same tool:
+# - _FORTIFY_SOURCE=3, which also checks copies into buffers whose size is
+#   known only at run time (level 2 finds none to check in this program);
+# - stack-clash and control-flow protection, which bookworm's dpkg-buildflags
+#   does not add yet;
+# - the linker's IBT and SHSTK marks: bookworm's C start files (Scrt1.o,
+#   crti.o, crtn.o) carry no CET property, so the linker would drop it from
+#   the program although all of our code is built with -fcf-protection. The
+#   mark takes effect only where every loaded library has it too, which no
+#   library of Debian 12 has.
+# The optimisation level stays the build type's, and no debug information is
+# made that the stripped package would drop again. Other build types (the
+# default build, the sanitizer build) keep the compiler's defaults.
+option(KALOVIN_DEB_BUILDFLAGS "Release builds take the hardened flags of dpkg-buildflags" ON)
+if(NOT KALOVIN_DEB_BUILDFLAGS OR NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+    return()
+endif()
+
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+if(NOT DPKG_BUILDFLAGS)
+    message(FATAL_ERROR "dpkg-buildflags is missing (Debian package dpkg-dev; scripts/deps test installs it): "
+                        "Release builds take their hardening flags from it")
+endif()
+
+foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env
+                DEB_BUILD_MAINT_OPTIONS=hardening=+all
+                DEB_CPPFLAGS_MAINT_STRIP=-D_FORTIFY_SOURCE=2
+                DEB_CPPFLAGS_MAINT_APPEND=-D_FORTIFY_SOURCE=3
+                "DEB_CXXFLAGS_MAINT_STRIP=-O2 -g"
+                "DEB_CXXFLAGS_MAINT_APPEND=-fstack-clash-protection -fcf-protection"
+                "DEB_LDFLAGS_MAINT_APPEND=-Wl,-z,ibt -Wl,-z,shstk"
+                ${DPKG_BUILDFLAGS} --get ${kind}
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        OUTPUT_VARIABLE flags
+        OUTPUT_STRIP_TRAILING_WHITESPACE
+        COMMAND_ERROR_IS_FATAL ANY)
+    message(STATUS "Release ${kind} from dpkg-buildflags: ${flags}")
+    separate_arguments(KALOVIN_DEB_${kind} UNIX_COMMAND "${flags}")
+endforeach()
+add_compile_options(${KALOVIN_DEB_CPPFLAGS} ${KALOVIN_DEB_CXXFLAGS})
+add_link_options(${KALOVIN_DEB_LDFLAGS})
