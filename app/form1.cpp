@@ -548,7 +548,9 @@ QList<Form1::TabStop> Form1::tabStops() const
     QList<TabStop> stops;
     for (int row : order) {
         QWidget *w = byRow_[row];
-        if (!(w->focusPolicy() & Qt::TabFocus))
+        // Qt moves the Tab focus bit among the options of a group to the
+        // one focused or selected; the group as a whole is a stop.
+        if (!(w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QRadioButton *>(w))
             continue;
         if (panelOpen ? !panel->isAncestorOf(w) : bool(design[row].flags & NoTabStop))
             continue;
