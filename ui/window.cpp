@@ -62,7 +62,9 @@ void skipTaskbar(QWidget *window)
 
 void keepNormalState(QWidget *window)
 {
-    const Qt::WindowStates odd = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    // Both states are what openbox and xfwm4 do to it on request; neither
+    // maximises a window of fixed size.
+    const Qt::WindowStates odd = Qt::WindowMinimized | Qt::WindowFullScreen;
     if (!(window->windowState() & odd))
         return;
     // Not from within the state change itself: the window manager is still

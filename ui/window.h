@@ -15,8 +15,8 @@ xcb_connection_t *x11Connection();
 // Elsewhere it does nothing.
 void skipTaskbar(QWidget *window);
 
-// Brings the window back from minimised, maximised or full-screen, which some
-// window managers offer whatever the hints say. Without a task-bar entry a
+// Brings the window back from minimised or full-screen, which window managers
+// (openbox, xfwm4) do on request whatever the hints say. Without a task-bar entry a
 // minimised window could not be found again. Call it on every
 // QEvent::WindowStateChange.
 void keepNormalState(QWidget *window);
