@@ -695,11 +695,17 @@ void TestDesign::wheelTurnsOnlyAFocusedList()
     QTest::mouseClick(f.get<QRadioButton>("Option6"), Qt::LeftButton);
     auto *list = f.get<QComboBox>("Combo2");
     list->setCurrentIndex(10);
+    // One notch down over the widget, passed on to its parents until one
+    // takes it, as the application does with a wheel event from the desktop.
     auto wheel = [&](QWidget *target) {
-        const QPoint at = target->rect().center();
-        QWheelEvent down(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                         Qt::NoScrollPhase, false);
-        QApplication::sendEvent(target, &down);
+        for (QWidget *w = target; w && !w->isWindow(); w = w->parentWidget()) {
+            const QPoint at = w->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+            QWheelEvent down(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                             Qt::NoScrollPhase, false);
+            down.setAccepted(false);
+            if (QApplication::sendEvent(w, &down) && down.isAccepted())
+                return;
+        }
     };
     // Over the list and over its text field, the focus on the option group.
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Option5"));
@@ -707,10 +713,14 @@ void TestDesign::wheelTurnsOnlyAFocusedList()
     wheel(list->lineEdit());
     QCOMPARE(list->currentIndex(), 10);
     QCOMPARE(list->currentText(), QStringLiteral("10"));
-    // Focused, it turns as lists do.
+    // Focused, by Tab or by a click on its text, it turns as lists do.
     list->setFocus(Qt::TabFocusReason);
     wheel(list);
     QCOMPARE(list->currentIndex(), 11);
+    f.get<QWidget>("Option5")->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(list->lineEdit(), Qt::LeftButton);
+    wheel(list->lineEdit());
+    QCOMPARE(list->currentIndex(), 12);
 }
 
 void TestDesign::disabledCaptionsStayReadable()

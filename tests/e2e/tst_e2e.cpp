@@ -998,6 +998,9 @@ void E2e::keyboard()
     d.type("200");
     s->keys("Tab");
     d.type("128");
+    // (The wheel turned over the red list, which has no focus, leaves it be:
+    // one notch down would turn its 200 to 201.)
+    d.click(s->centre("Combo1"), 5);
     s->keys("Tab");
     s->keys("alt+Down");
     const TopLevel list = s->waitPopup();
