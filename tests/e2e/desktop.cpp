@@ -120,6 +120,8 @@ struct Desktop::X {
     xdo_t *xdo = nullptr;
     int xkbEvent = 0;
     int bells = 0;
+    Window probe = 0; // never mapped: asks the window manager for its frame
+    int probeAnswers = 0;
 };
 
 Desktop::Desktop()
@@ -208,6 +210,8 @@ void Desktop::pump()
         XNextEvent(x_->dpy, &event);
         if (event.type == x_->xkbEvent && reinterpret_cast<XkbAnyEvent &>(event).xkb_type == XkbBellNotify)
             ++x_->bells;
+        if (event.type == PropertyNotify && event.xproperty.window == x_->probe)
+            ++x_->probeAnswers;
     }
 }
 
@@ -351,6 +355,24 @@ bool Desktop::windowManagerRunning()
     return XGetSelectionOwner(x_->dpy, XInternAtom(x_->dpy, "WM_S0", False)) != 0;
 }
 
+bool Desktop::syncManager()
+{
+    // The manager answers _NET_REQUEST_FRAME_EXTENTS for a window it does not
+    // manage by setting the property: once it has, it has dealt with every
+    // event that came before the request.
+    if (!x_->probe) {
+        x_->probe = XCreateSimpleWindow(x_->dpy, DefaultRootWindow(x_->dpy), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(x_->dpy, x_->probe, PropertyChangeMask);
+    }
+    pump();
+    const int before = x_->probeAnswers;
+    askManager(x_->probe, "_NET_REQUEST_FRAME_EXTENTS", {});
+    return waitUntil([&] {
+        pump();
+        return x_->probeAnswers > before;
+    });
+}
+
 long Desktop::atom(const char *name) { return long(XInternAtom(x_->dpy, name, False)); }
 
 void Desktop::askManager(WindowId w, const char *message, std::initializer_list<long> data)
@@ -428,18 +450,9 @@ void Desktop::release(int button)
     settle(x_->xdo);
     // A window manager holds a click on a window (to focus or raise it)
     // before it lets the program have it, while keys go on: a key sent now
-    // could overtake the click. The pointer is free again once the click
-    // has gone on.
-    if (managed_) {
-        waitUntil([&] {
-            const int grabbed = XGrabPointer(
-                x_->dpy, DefaultRootWindow(x_->dpy), False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
-            if (grabbed == GrabSuccess)
-                XUngrabPointer(x_->dpy, CurrentTime);
-            XSync(x_->dpy, False);
-            return grabbed == GrabSuccess;
-        });
-    }
+    // could overtake the click.
+    if (managed_)
+        syncManager();
 }
 
 void Desktop::click(QPoint p, int button)

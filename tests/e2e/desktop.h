@@ -88,6 +88,9 @@ public:
     // A request to the window manager about w, as a pager or the program
     // itself sends it: an EWMH or ICCCM client message to the root window.
     void askManager(WindowId w, const char *message, std::initializer_list<long> data);
+    // Waits until the window manager has handled all that came before;
+    // false if it does not answer.
+    bool syncManager();
     long atom(const char *name);
 
     // Pixels.

@@ -1072,34 +1072,25 @@ void E2e::windowManager()
     CHECK(expectClient(designed, "closing the panel"));
 
     // Requests as a pager sends them (source 2). A window manager handles
-    // them in order: once it has put the window above others and back, it
-    // has acted on the request before.
-    enum { Remove = 0, Add = 1, FromPager = 2 };
-    auto settle = [&] {
-        if (!d.managed())
-            return;
-        const long above = d.atom("_NET_WM_STATE_ABOVE");
-        for (long action : { Add, Remove }) {
-            d.askManager(w, "_NET_WM_STATE", { action, above, 0, FromPager });
-            waitUntil([&] { return d.atoms(w, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")) == (action == Add); });
-        }
-    };
+    // them in order, so once it has answered the next one it has acted on it.
+    enum { Add = 1, FromPager = 2 };
+    auto settle = [&] { return !d.managed() || d.syncManager(); };
     const long gravityAndSize = 1 << 10 | 1 << 11 | FromPager << 12; // width and height given
     d.askManager(w, "_NET_MOVERESIZE_WINDOW", { gravityAndSize, 0, 0, 700, 500 });
-    settle();
+    QVERIFY2(settle(), "the window manager does not answer");
     CHECK(expectClient(designed, "a request to resize it"));
     d.askManager(w, "_NET_WM_STATE",
         { Add, d.atom("_NET_WM_STATE_MAXIMIZED_VERT"), d.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), FromPager });
-    settle();
+    QVERIFY2(settle(), "the window manager does not answer");
     CHECK(expectClient(designed, "a request to maximise it"));
     d.askManager(w, "_NET_WM_STATE", { Add, d.atom("_NET_WM_STATE_FULLSCREEN"), 0, FromPager });
-    settle();
+    QVERIFY2(settle(), "the window manager does not answer");
     CHECK(expectClient(designed, "a request to make it full-screen"));
     // Minimised (ICCCM's IconicState, what a minimise button does) it comes
     // straight back: with no task-bar entry it could not be found again.
     enum { IconicState = 3 };
     d.askManager(w, "WM_CHANGE_STATE", { IconicState });
-    settle();
+    QVERIFY2(settle(), "the window manager does not answer");
     CHECK(expectClient(designed, "minimising it"));
     QVERIFY2(waitUntil([&] { return s->preview() == black && d.pixel(s->origin + QPoint(3, 3)) == grey; }),
         "the window came back unpainted");
