@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -247,8 +248,15 @@ void Form1::build()
                 setColour(w, QPalette::Button, c.back);
             w->setAutoFillBackground(c.kind != Kind::Command);
         }
+        // The panel's controls are not in the window's Tab order; while the
+        // panel is open Tab goes round them alone (see tabStops()). A click
+        // leaves the focus where it was, as before, except on a value list,
+        // which takes it to be typed into.
         if (c.flags & NoTabStop)
-            w->setFocusPolicy(c.kind == Kind::Combo ? Qt::ClickFocus : Qt::NoFocus);
+            w->setFocusPolicy(c.kind == Kind::Combo ? Qt::StrongFocus : Qt::TabFocus);
+        // Enter presses a focused push button; the wheel turns only a focused list.
+        if (c.kind == Kind::Command || c.kind == Kind::Combo)
+            w->installEventFilter(this);
         if (c.accessibleName) {
             w->setAccessibleName(QString::fromUtf16(c.accessibleName));
             if (c.kind == Kind::Label)
@@ -448,6 +456,7 @@ void Form1::Command3_Click()
     setOuterHeight(outerOpen);
     nyuryoku = 1;
     setMainControlsEnabled(false);
+    focusFirstPanelStop();
 }
 
 void Form1::fill(bool hexadecimal)
@@ -492,6 +501,9 @@ void Form1::Command4_Click()
     for (int k = 1; k <= 3; ++k)
         combo(k)->setEditText(QStringLiteral("--"));
     nyuryoku = 0;
+    // The panel's controls are out of view now: the focus goes back to the
+    // button that opened it.
+    control("Command3")->setFocus(Qt::OtherFocusReason);
 }
 
 void Form1::Command5_Click()
@@ -499,39 +511,56 @@ void Form1::Command5_Click()
     nyuryoku = 0;
     setOuterHeight(outerClosed);
     setMainControlsEnabled(true);
+    control("Command3")->setFocus(Qt::OtherFocusReason);
 }
 
 void Form1::showEvent(QShowEvent *event)
 {
     ui::skipTaskbar(this);
+    // Some window managers (openbox) do not focus a new window that is kept
+    // out of the task bar; asked for, they do. Qt sends the request once the
+    // window is mapped.
+    activateWindow();
     QWidget::showEvent(event);
 }
 
-bool Form1::focusNextPrevChild(bool next)
+void Form1::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        ui::keepNormalState(this);
+    QWidget::changeEvent(event);
+}
+
+QList<Form1::TabStop> Form1::tabStops() const
 {
     // The Tab order of the design table. An option group is one stop, on its
     // selected option; disabled controls and those that take no Tab focus
-    // are passed over.
-    struct Stop {
-        QWidget *widget;
-        int first, last;  // tab indexes the stop covers
-    };
+    // are passed over. While the panel is open the order is the panel's own
+    // controls alone, which the window's order leaves out: they are the only
+    // way out of the panel.
     std::array<int, 34> order{};
     for (int i = 0; i < 34; ++i)
         order[i] = i;
     std::sort(order.begin(), order.end(), [this](int a, int b) { return tabIndex_[a] < tabIndex_[b]; });
 
-    QList<Stop> stops;
+    const bool panelOpen = nyuryoku == 1;
+    const QWidget *panel = control("Frame3");
+    QList<TabStop> stops;
     for (int row : order) {
         QWidget *w = byRow_[row];
-        if (!(w->focusPolicy() & Qt::TabFocus))
+        // Qt moves the Tab focus bit among the options of a group to the
+        // one focused or selected; the group as a whole is a stop.
+        if (!(w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QRadioButton *>(w))
+            continue;
+        if (panelOpen ? !panel->isAncestorOf(w) : bool(design[row].flags & NoTabStop))
             continue;
         if (auto *radio = qobject_cast<QRadioButton *>(w)) {
             // Members of one group follow each other in the order; the group
-            // is one stop spanning their tab indexes.
+            // is one stop spanning their tab indexes, on its selected option
+            // or, when none is selected, on its first.
             if (!stops.isEmpty() && qobject_cast<QRadioButton *>(stops.last().widget) &&
                 stops.last().widget->parentWidget() == radio->parentWidget()) {
-                Stop &group = stops.last();
+                TabStop &group = stops.last();
                 group.last = tabIndex_[row];
                 if (radio->isChecked())
                     group.widget = radio;
@@ -540,10 +569,46 @@ bool Form1::focusNextPrevChild(bool next)
         }
         stops.append({w, tabIndex_[row], tabIndex_[row]});
     }
-    stops.removeIf([this](const Stop &s) { return !s.widget->isEnabled() || !s.widget->isVisibleTo(this); });
+    stops.removeIf([this](const TabStop &s) { return !s.widget->isEnabled() || !s.widget->isVisibleTo(this); });
+    return stops;
+}
+
+void Form1::focusFirstPanelStop()
+{
+    const QList<TabStop> stops = tabStops();
+    if (!stops.isEmpty())
+        stops.first().widget->setFocus(Qt::TabFocusReason);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *button = qobject_cast<QPushButton *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (button && enter && modifiers == Qt::NoModifier) {
+            // As Space does, once per press: a held key does not repeat it.
+            if (!key->isAutoRepeat())
+                button->click();
+            return true;
+        }
+    } else if (event->type() == QEvent::Wheel) {
+        // A list turned by a wheel passing over it would change a value the
+        // user never chose.
+        auto *list = qobject_cast<QComboBox *>(watched);
+        if (list && !list->hasFocus())
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Form1::focusNextPrevChild(bool next)
+{
+    using Stop = TabStop;
+    const QList<Stop> stops = tabStops();
     if (stops.isEmpty())
         return false;
-
     // Where the focus is now, as a tab index.
     int here = -1;
     for (QWidget *f = focusWidget(); f && f != this && here < 0; f = f->parentWidget()) {

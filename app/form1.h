@@ -72,9 +72,20 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // One stop of the Tab order: a control, or an option group on its
+    // selected option, covering the tab indexes first to last.
+    struct TabStop {
+        QWidget *widget;
+        int first, last;
+    };
+    QList<TabStop> tabStops() const;
+    void focusFirstPanelStop();
+
     void build();
     void wire();
     bool inputModeGuard();

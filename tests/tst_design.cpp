@@ -7,7 +7,10 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace kalovin;
 using namespace kalovin::test;
@@ -78,7 +81,14 @@ private slots:
     void tabOrder_data();
     void tabOrder();
     void arrowKeysMoveWithinAGroup();
-    void panelNeverTakesTabFocus();
+    void panelOutOfTheWindowsTabOrder();
+    void panelTakesTheFocus_data();
+    void panelTakesTheFocus();
+    void enterPressesAFocusedButton_data();
+    void enterPressesAFocusedButton();
+    void enterAndEscapeElsewhereDoNothing_data();
+    void enterAndEscapeElsewhereDoNothing();
+    void wheelTurnsOnlyAFocusedList();
     void disabledCaptionsStayReadable();
     void icon();
 };
@@ -427,7 +437,10 @@ void TestDesign::tabOrder_data()
     QTest::newRow("second notation selected")
         << false << true
         << QStringList{"Option4", "Command1", "Option1", "Command2", "Command3", "Slider1", "Slider2", "Slider3", "Option4"};
-    QTest::newRow("panel open") << true << false << QStringList{"Option3", "Slider1", "Slider2", "Slider3", "Option3"};
+    // While the panel is open Tab goes round its own controls alone: the
+    // two options as one stop, the lists, Done, Cansel.
+    QTest::newRow("panel open")
+        << true << false << QStringList{"Option5", "Combo1", "Combo2", "Combo3", "Command4", "Command5", "Option5"};
 }
 
 void TestDesign::tabOrder()
@@ -479,15 +492,208 @@ void TestDesign::arrowKeysMoveWithinAGroup()
     QCOMPARE(QApplication::focusWidget(), option4);
 }
 
-void TestDesign::panelNeverTakesTabFocus()
+void TestDesign::panelOutOfTheWindowsTabOrder()
 {
     Fixture f;
-    for (const char *name : {"Option5", "Option6", "Combo1", "Combo2", "Combo3", "Command4", "Command5", "Frame3"})
-        QVERIFY2(!(f.get<QWidget>(name)->focusPolicy() & Qt::TabFocus), name);
-    // The lists can still be typed into after a click.
+    // A click on the panel's options and buttons leaves the focus where it
+    // was; the lists take it, to be typed into.
+    for (const char *name : {"Option5", "Option6", "Command4", "Command5", "Frame3"})
+        QVERIFY2(!(f.get<QWidget>(name)->focusPolicy() & Qt::ClickFocus), name);
     QVERIFY(f.get<QComboBox>("Combo1")->focusPolicy() & Qt::ClickFocus);
     for (const char *name : {"Picture1", "Label1", "Label5", "Frame1", "Frame2"})
         QVERIFY2(!(f.get<QWidget>(name)->focusPolicy() & Qt::TabFocus), name);
+
+    // With the panel closed no Tab or Shift+Tab lands in it, from any stop.
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    QWidget *panel = f.get<QWidget>("Frame3");
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QVERIFY2(!panel->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(QApplication::focusWidget()->objectName()));
+        }
+    }
+}
+
+// How the panel is opened and closed: with the mouse, or with Enter or
+// Space on the focused button.
+enum class Press { Click, Space, Enter };
+
+void pressButton(QPushButton *button, Press how)
+{
+    if (how == Press::Click) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, how == Press::Space ? Qt::Key_Space : Qt::Key_Return);
+}
+
+void TestDesign::panelTakesTheFocus_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("closer");
+    QTest::addColumn<bool>("option6");
+    QTest::newRow("click, Done") << int(Press::Click) << "Command4" << false;
+    QTest::newRow("click, Cansel") << int(Press::Click) << "Command5" << false;
+    QTest::newRow("Space, Done") << int(Press::Space) << "Command4" << false;
+    QTest::newRow("Enter, Cansel") << int(Press::Enter) << "Command5" << false;
+    QTest::newRow("Enter, Done, 256 selected") << int(Press::Enter) << "Command4" << true;
+}
+
+void TestDesign::panelTakesTheFocus()
+{
+    QFETCH(int, how);
+    QFETCH(QString, closer);
+    QFETCH(bool, option6);
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    auto *command3 = f.get<QPushButton>("Command3");
+    if (option6) {
+        // Selected in an earlier opening: the group's stop is then on it.
+        QTest::mouseClick(command3, Qt::LeftButton);
+        QTest::mouseClick(f.get<QRadioButton>("Option6"), Qt::LeftButton);
+        QTest::mouseClick(f.get<QPushButton>("Command5"), Qt::LeftButton);
+    }
+
+    // Opening: the focus on the option group, the panel's first stop.
+    pressButton(command3, Press(how));
+    QCOMPARE(f.form.nyuryoku, std::int16_t(1));
+    const char *first = option6 ? "Option6" : "Option5";
+    QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(first));
+
+    // Closing, with the key on the button reached by Tab: the focus goes back
+    // to 数値入力.
+    auto *button = f.get<QPushButton>(qPrintable(closer));
+    if (Press(how) == Press::Click) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        while (QApplication::focusWidget() != button)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(button, Press(how) == Press::Space ? Qt::Key_Space : Qt::Key_Return);
+    }
+    QCOMPARE(f.form.nyuryoku, std::int16_t(0));
+    QCOMPARE(f.form.height(), px(Form1::outerClosed - Form1::frameAllowance));
+    QCOMPARE(QApplication::focusWidget(), command3);
+}
+
+void TestDesign::enterPressesAFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("presses");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+}
+
+void TestDesign::enterPressesAFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, presses);
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    // No button is the window's default, so nothing but the focus decides.
+    for (auto *button : f.form.findChildren<QPushButton *>())
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+
+    // 実行 asks its question once; 終了 asks its own.
+    for (const char *name : {"Command1", "Command2"}) {
+        f.platform.clear();
+        auto *button = f.get<QPushButton>(name);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(f.platform.boxes.size(), presses ? 1 : 0);
+    }
+    // A held Enter presses once, as a held Space does.
+    if (key == Qt::Key_Return && presses) {
+        f.platform.clear();
+        auto *button = f.get<QPushButton>("Command1");
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(button, &held);
+        QCOMPARE(f.platform.boxes.size(), 0);
+    }
+    // Done, reached by Tab in the open panel.
+    QTest::mouseClick(f.get<QPushButton>("Command3"), Qt::LeftButton);
+    auto *done = f.get<QPushButton>("Command4");
+    done->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(done, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.form.nyuryoku, std::int16_t(presses ? 0 : 1));
+}
+
+void TestDesign::enterAndEscapeElsewhereDoNothing_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("panelOpen");
+    for (const char *name : {"Option3", "Option1", "Slider2"}) {
+        for (int key : {int(Qt::Key_Return), int(Qt::Key_Escape)})
+            QTest::addRow("%s %s", name, key == Qt::Key_Return ? "Enter" : "Escape") << QString(name) << false;
+    }
+    for (const char *name : {"Option5", "Combo2", "Slider1"})
+        QTest::addRow("%s in the panel", name) << QString(name) << true;
+}
+
+void TestDesign::enterAndEscapeElsewhereDoNothing()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, panelOpen);
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    if (panelOpen)
+        QTest::mouseClick(f.get<QPushButton>("Command3"), Qt::LeftButton);
+    QWidget *w = f.get<QWidget>(qPrintable(control));
+    w->setFocus(Qt::TabFocusReason);
+    const QString before = snapshot(f.form);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+        QTest::keyClick(w, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(snapshot(f.form), before);
+    QVERIFY(f.platform.boxes.isEmpty());
+    QCOMPARE(f.platform.beeps, 0);
+    QCOMPARE(QApplication::focusWidget(), w);
+}
+
+void TestDesign::wheelTurnsOnlyAFocusedList()
+{
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    QTest::mouseClick(f.get<QPushButton>("Command3"), Qt::LeftButton);
+    QTest::mouseClick(f.get<QRadioButton>("Option6"), Qt::LeftButton);
+    auto *list = f.get<QComboBox>("Combo2");
+    list->setCurrentIndex(10);
+    // One notch down over the widget, passed on to its parents until one
+    // takes it, as the application does with a wheel event from the desktop.
+    auto wheel = [&](QWidget *target) {
+        for (QWidget *w = target; w && !w->isWindow(); w = w->parentWidget()) {
+            const QPoint at = w->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+            QWheelEvent down(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                             Qt::NoScrollPhase, false);
+            down.setAccepted(false);
+            if (QApplication::sendEvent(w, &down) && down.isAccepted())
+                return;
+        }
+    };
+    // Over the list and over its text field, the focus on the option group.
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Option5"));
+    wheel(list);
+    wheel(list->lineEdit());
+    QCOMPARE(list->currentIndex(), 10);
+    QCOMPARE(list->currentText(), QStringLiteral("10"));
+    // Focused, by Tab or by a click on its text, it turns as lists do.
+    list->setFocus(Qt::TabFocusReason);
+    wheel(list);
+    QCOMPARE(list->currentIndex(), 11);
+    f.get<QWidget>("Option5")->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(list->lineEdit(), Qt::LeftButton);
+    wheel(list->lineEdit());
+    QCOMPARE(list->currentIndex(), 12);
 }
 
 void TestDesign::disabledCaptionsStayReadable()

@@ -52,6 +52,20 @@ QMessageBox::Icon icon(int style)
     }
 }
 
+// Centred on its owner's client area. The toolkit's own placement guesses the
+// frames' sizes before any exist and puts the box 20 to 40 px too high.
+class CentredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);  // settles the size
+        centreOn(this, parentWidget());
+    }
+};
+
 void flushDisplay()
 {
     if (xcb_connection_t *c = x11Connection())
@@ -62,7 +76,7 @@ void flushDisplay()
 
 int QtPlatform::msgbox(const QString &prompt, int style, const QString &title)
 {
-    QMessageBox box(owner_);
+    CentredBox box(owner_);
     box.setWindowTitle(title);
     box.setText(prompt);
     box.setIcon(icon(style));
@@ -77,6 +91,10 @@ int QtPlatform::msgbox(const QString &prompt, int style, const QString &title)
     box.setEscapeButton(pushed[set.escape]);
 
     box.exec();
+    // A window manager may pass the focus elsewhere when the box goes (openbox
+    // does, to nothing): the owner asks for it back.
+    if (owner_)
+        owner_->activateWindow();
     for (int i = 0; i < set.count; ++i) {
         if (box.clickedButton() == pushed[i])
             return set.buttons[i].code;

@@ -15,4 +15,14 @@ xcb_connection_t *x11Connection();
 // Elsewhere it does nothing.
 void skipTaskbar(QWidget *window);
 
+// Brings the window back from minimised or full-screen, which window managers
+// (openbox, xfwm4) do on request whatever the hints say. Without a task-bar entry a
+// minimised window could not be found again. Call it on every
+// QEvent::WindowStateChange.
+void keepNormalState(QWidget *window);
+
+// Places a dialog that is being shown (call it from its showEvent, once its
+// size is settled) with its client area centred on the owner's.
+void centreOn(QWidget *dialog, const QWidget *owner);
+
 }  // namespace kalovin::ui

@@ -87,6 +87,58 @@ QString utf8Property(Display *dpy, Window w, const char *name)
     return text;
 }
 
+// The client window inside a window manager's frame: the first viewable
+// window below it that carries WM_STATE, or 0.
+Window clientIn(Display *dpy, Window frame)
+{
+    const Atom wmState = XInternAtom(dpy, "WM_STATE", False);
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(dpy, frame, &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy, children[i], &a) || a.map_state != IsViewable)
+            continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(dpy, children[i], wmState, 0, 2, False, AnyPropertyType, &type, &format, &items, &after,
+                &data)
+                == Success
+            && type != 0)
+            found = children[i];
+        if (data)
+            XFree(data);
+        if (!found)
+            found = clientIn(dpy, children[i]);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The window by which a window manager shows it is there (_NET_SUPPORTING_WM_CHECK).
+Window supportingWindow(Display *dpy)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    Window w = 0;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+            False, XA_WINDOW, &type, &format, &count, &after, &data)
+            == Success
+        && data && count == 1)
+        w = *reinterpret_cast<const Window *>(data);
+    if (data)
+        XFree(data);
+    return w;
+}
+
 } // namespace
 
 struct Desktop::X {
@@ -94,6 +146,8 @@ struct Desktop::X {
     xdo_t *xdo = nullptr;
     int xkbEvent = 0;
     int bells = 0;
+    Window probe = 0; // never mapped: asks the window manager for its frame
+    int probeAnswers = 0;
 };
 
 Desktop::Desktop()
@@ -182,6 +236,8 @@ void Desktop::pump()
         XNextEvent(x_->dpy, &event);
         if (event.type == x_->xkbEvent && reinterpret_cast<XkbAnyEvent &>(event).xkb_type == XkbBellNotify)
             ++x_->bells;
+        if (event.type == PropertyNotify && event.xproperty.window == x_->probe)
+            ++x_->probeAnswers;
     }
 }
 
@@ -209,6 +265,18 @@ QList<TopLevel> Desktop::viewable()
         t.title = utf8Property(dpy, children[i], "_NET_WM_NAME");
         t.geometry = QRect(a.x + a.border_width, a.y + a.border_width, a.width, a.height);
         t.overrideRedirect = a.override_redirect;
+        // Under a window manager the program's windows are inside its
+        // frames; the manager's own windows are left out.
+        if (managed_ && t.id == supportingWindow(dpy))
+            continue;
+        if (managed_ && !a.override_redirect) {
+            const Window client = clientIn(dpy, children[i]);
+            if (!client)
+                continue;
+            t.id = client;
+            t.title = utf8Property(dpy, client, "_NET_WM_NAME");
+            t.geometry = clientGeometry(client);
+        }
         result.append(t);
     }
     if (children)
@@ -291,9 +359,59 @@ std::vector<long> Desktop::cardinals(WindowId w, const char *property)
     return values;
 }
 
-void Desktop::focus(WindowId w)
+bool Desktop::focus(WindowId w)
 {
+    if (managed_)
+        return waitUntil([&] { return focused() == w; }, patience / 4);
     XSetInputFocus(x_->dpy, w, RevertToParent, CurrentTime);
+    XSync(x_->dpy, False);
+    return true;
+}
+
+WindowId Desktop::focused()
+{
+    Window w = 0;
+    int revert = 0;
+    XGetInputFocus(x_->dpy, &w, &revert);
+    return w;
+}
+
+bool Desktop::windowManagerRunning()
+{
+    return XGetSelectionOwner(x_->dpy, XInternAtom(x_->dpy, "WM_S0", False)) != 0;
+}
+
+bool Desktop::syncManager()
+{
+    // The manager answers _NET_REQUEST_FRAME_EXTENTS for a window it does not
+    // manage by setting the property: once it has, it has dealt with every
+    // event that came before the request.
+    if (!x_->probe) {
+        x_->probe = XCreateSimpleWindow(x_->dpy, DefaultRootWindow(x_->dpy), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(x_->dpy, x_->probe, PropertyChangeMask);
+    }
+    pump();
+    const int before = x_->probeAnswers;
+    askManager(x_->probe, "_NET_REQUEST_FRAME_EXTENTS", {});
+    return waitUntil([&] {
+        pump();
+        return x_->probeAnswers > before;
+    });
+}
+
+long Desktop::atom(const char *name) { return long(XInternAtom(x_->dpy, name, False)); }
+
+void Desktop::askManager(WindowId w, const char *message, std::initializer_list<long> data)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = XInternAtom(x_->dpy, message, False);
+    event.xclient.format = 32;
+    int i = 0;
+    for (long value : data)
+        event.xclient.data.l[i++] = value;
+    XSendEvent(x_->dpy, DefaultRootWindow(x_->dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(x_->dpy, False);
 }
 
@@ -356,6 +474,11 @@ void Desktop::release(int button)
 {
     xdo_mouse_up(x_->xdo, CURRENTWINDOW, button);
     settle(x_->xdo);
+    // A window manager holds a click on a window (to focus or raise it)
+    // before it lets the program have it, while keys go on: a key sent now
+    // could overtake the click.
+    if (managed_)
+        syncManager();
 }
 
 void Desktop::click(QPoint p, int button)

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -81,8 +82,25 @@ public:
     bool sizeHints(WindowId w, QSize *min, QSize *max);
     QStringList atoms(WindowId w, const char *property); // a property of type ATOM
     std::vector<long> cardinals(WindowId w, const char *property); // any 32-bit property
-    void focus(WindowId w);
+    // Gives w the keyboard focus; under a window manager (setManaged) waits
+    // for the manager to have given it instead, false if it does not.
+    bool focus(WindowId w);
+    WindowId focused(); // the window with the keyboard focus
     void sendDelete(WindowId w); // what a window manager sends for the close box
+
+    // A window manager: whether one manages the screen, and telling the
+    // desktop that one does (windows are then found inside its frames, and
+    // the focus is its business).
+    bool windowManagerRunning();
+    void setManaged(bool managed) { managed_ = managed; }
+    bool managed() const { return managed_; }
+    // A request to the window manager about w, as a pager or the program
+    // itself sends it: an EWMH or ICCCM client message to the root window.
+    void askManager(WindowId w, const char *message, std::initializer_list<long> data);
+    // Waits until the window manager has handled all that came before;
+    // false if it does not answer.
+    bool syncManager();
+    long atom(const char *name);
 
     // Pixels.
     Shot grab(const QRect &rect);
@@ -113,6 +131,7 @@ private:
     std::unique_ptr<X> x_;
     QProcess server_;
     QString display_;
+    bool managed_ = false;
 };
 
 } // namespace e2e

@@ -8,6 +8,7 @@
 // build directory.
 #include "desktop.h"
 #include "layout.h"
+#include "wm.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,7 @@ QString eventually(const std::function<QString()> &check)
 struct Session {
     QTemporaryDir work;
     Desktop desk;
+    WindowManager wm; // after desk: it goes before the server does
     QProcess app;
     int scale = 1;
     WindowId window = 0;
@@ -83,6 +85,8 @@ struct Session {
         if (!work.isValid())
             return QStringLiteral("no temporary directory");
         if (!desk.start(work.path(), &error))
+            return error;
+        if (!wm.start(WindowManager::chosen(), desk, work.path(), &error))
             return error;
 
         QProcessEnvironment env = desk.environment();
@@ -112,7 +116,10 @@ struct Session {
             = waitUntil([&] { return desk.pixel(origin + QPoint(3, 3) * scale) == grey && preview() == black; });
         if (!painted)
             return QStringLiteral("the window was mapped but never painted grey with a black preview");
-        desk.focus(window);
+        if (!desk.focus(window))
+            return QStringLiteral("%1 did not give the new window the keyboard focus (it is on 0x%2)")
+                .arg(wm.name())
+                .arg(desk.focused(), 0, 16);
         return {};
     }
 
@@ -279,6 +286,8 @@ private slots:
     void panel();
     void tabOrder();
     void exitQuestion();
+    void keyboard();
+    void windowManager();
 
 private:
     QString begin(int scale = 1)
@@ -299,6 +308,8 @@ void E2e::cleanup()
 {
     if (s && QTest::currentTestFailed()) {
         QString name = QString::fromLatin1(QTest::currentTestFunction());
+        if (!WindowManager::chosen().isEmpty())
+            name.prepend(WindowManager::chosen() + QLatin1Char('-'));
         if (QTest::currentDataTag())
             name += QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag());
         const QString dir = QDir(artifactsRoot()).filePath(name);
@@ -308,7 +319,7 @@ void E2e::cleanup()
         if (s->running())
             s->app.kill();
         s->app.waitForFinished(5000);
-        for (const char *file : { "kalovin.log", "xvfb.log" }) {
+        for (const char *file : { "kalovin.log", "xvfb.log", "wm.log", "dbus.log" }) {
             const QString to = QDir(dir).filePath(QLatin1String(file));
             QFile::remove(to);
             QFile::copy(s->work.filePath(QLatin1String(file)), to);
@@ -517,7 +528,10 @@ void E2e::designState()
                        .arg(firstOff.x())
                        .arg(firstOff.y())));
     // Nothing of the window below its bottom edge: the numeric input panel is out of view.
-    const Shot below = d.grab(QRect(client.left(), client.bottom() + 1, client.width(), 8 * scale));
+    // (A window manager's frame, if any, has its bottom border there first.)
+    const std::vector<long> frame = d.cardinals(w, "_NET_FRAME_EXTENTS");
+    const int border = frame.size() == 4 ? int(frame[3]) : 0;
+    const Shot below = d.grab(QRect(client.left(), client.bottom() + 1 + border, client.width(), 8 * scale));
     QCOMPARE(below.count(black), int(below.pixels.size()));
 
     // The preview: a sunken border exactly on the table's rectangle, black
@@ -956,6 +970,163 @@ void E2e::exitQuestion()
     QCOMPARE(s->app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(s->app.exitCode(), 0);
     QVERIFY(d.find(mainTitle).id == 0);
+}
+
+// Everything by keyboard alone, from the start to a copied colour, through
+// the numeric input panel: Tab order, Enter and keypad Enter on buttons, the
+// panel's own round of Tab stops. No click after the start.
+void E2e::keyboard()
+{
+    CHECK(begin());
+    Desktop &d = s->desk;
+    const int open = px(heightOpen), closed = px(heightClosed);
+
+    // From the first stop (the notation group) four Tabs to 数値入力; Enter
+    // presses it and the panel's first control, its option group, has the focus.
+    s->keys("Tab", 4);
+    s->keys("Return");
+    CHECK(s->expectClientHeight(open));
+    const Shot option5 = s->grab("Option5");
+    s->keys("space");
+    CHECK(s->expectChange("Option5", option5));
+    // Round the panel: the three lists, Done, Cansel, and back to the group,
+    // where the arrow down selects "２５６色入力" (on a slider it would ring).
+    s->keys("Tab", 6);
+    const Shot option6 = s->grab("Option6");
+    s->keys("Down");
+    CHECK(s->expectChange("Option6", option6));
+    QCOMPARE(d.bells(), 0);
+    // Decimal values, two typed and one picked from the dropped-down list.
+    s->keys("Tab");
+    d.type("200");
+    s->keys("Tab");
+    d.type("128");
+    // (The wheel turned over the red list, which has no focus, leaves it be:
+    // one notch down would turn its 200 to 201.)
+    d.click(s->centre("Combo1"), 5);
+    s->keys("Tab");
+    s->keys("alt+Down");
+    const TopLevel list = s->waitPopup();
+    QVERIFY2(list.id, "alt+Down dropped down no list from Combo3");
+    d.type("15");
+    s->keys("Return");
+    QVERIFY(s->popupGone(list.id));
+    // Tab to Cansel and back to Done; keypad Enter presses it.
+    s->keys("Tab", 2);
+    s->keys("shift+Tab");
+    s->keys("KP_Enter");
+    CHECK(s->expectClientHeight(closed));
+    CHECK(s->expectPreview(rgb(200, 128, 15)));
+
+    // The focus is back on 数値入力: Enter opens the panel again, and
+    // Shift+Tab from its first stop goes round to Cansel, which closes it.
+    s->keys("Return");
+    CHECK(s->expectClientHeight(open));
+    s->keys("shift+Tab");
+    s->keys("Return");
+    CHECK(s->expectClientHeight(closed));
+    CHECK(s->expectPreview(rgb(200, 128, 15)));
+
+    // Back from 数値入力 past 終了 and the target group to 実行; Enter asks,
+    // Enter answers OK, and the colour is on the clipboard.
+    s->keys("shift+Tab", 3);
+    s->keys("Return");
+    QVERIFY2(s->waitBox(copyTitle), "Enter on 実行 opened no box titled 確認");
+    s->keys("Return");
+    CHECK(s->expectBoxGone(copyTitle));
+    CHECK(s->expectClipboard(QStringLiteral("#C8800F")));
+    QCOMPARE(d.bells(), 0);
+}
+
+// What a window manager may do to the window, and the window's answers:
+// the designed place and size kept through the panel and through requests
+// to resize, maximise, go full-screen or minimise; message boxes centred on
+// the window and modal; the keyboard focus where it belongs. Without a
+// window manager the requests go nowhere, and the same must hold.
+void E2e::windowManager()
+{
+    CHECK(begin());
+    Desktop &d = s->desk;
+    const WindowId w = s->window;
+    const QRect designed(QPoint(px(clientLeft), px(clientTop)), QSize(px(clientWidth), px(heightClosed)));
+    QCOMPARE(d.focused(), w);
+    auto expectClient = [&](const QRect &want, const char *after) -> QString {
+        QRect seen;
+        if (waitUntil([&] { return (seen = d.clientGeometry(w)) == want && d.find(mainTitle).id == w; }))
+            return {};
+        return QStringLiteral("after %1 the client area is %2,%3 %4x%5 (%6), expected %7,%8 %9x%10")
+            .arg(QLatin1String(after))
+            .arg(seen.x())
+            .arg(seen.y())
+            .arg(seen.width())
+            .arg(seen.height())
+            .arg(d.find(mainTitle).id == w ? "shown" : "not shown")
+            .arg(want.x())
+            .arg(want.y())
+            .arg(want.width())
+            .arg(want.height());
+    };
+    CHECK(expectClient(designed, "the start"));
+
+    // The panel grows and shrinks the window at the bottom; its top edge stays.
+    d.click(s->centre("Command3"));
+    CHECK(expectClient(designed.adjusted(0, 0, 0, px(heightOpen) - px(heightClosed)), "opening the panel"));
+    d.click(s->centre("Command5"));
+    CHECK(expectClient(designed, "closing the panel"));
+
+    // Requests as a pager sends them (source 2). A window manager handles
+    // them in order, so once it has answered the next one it has acted on it.
+    enum { Add = 1, FromPager = 2 };
+    auto settle = [&] { return !d.managed() || d.syncManager(); };
+    const long gravityAndSize = 1 << 10 | 1 << 11 | FromPager << 12; // width and height given
+    d.askManager(w, "_NET_MOVERESIZE_WINDOW", { gravityAndSize, 0, 0, 700, 500 });
+    QVERIFY2(settle(), "the window manager does not answer");
+    CHECK(expectClient(designed, "a request to resize it"));
+    d.askManager(w, "_NET_WM_STATE",
+        { Add, d.atom("_NET_WM_STATE_MAXIMIZED_VERT"), d.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), FromPager });
+    QVERIFY2(settle(), "the window manager does not answer");
+    CHECK(expectClient(designed, "a request to maximise it"));
+    d.askManager(w, "_NET_WM_STATE", { Add, d.atom("_NET_WM_STATE_FULLSCREEN"), 0, FromPager });
+    QVERIFY2(settle(), "the window manager does not answer");
+    CHECK(expectClient(designed, "a request to make it full-screen"));
+    // Minimised (ICCCM's IconicState, what a minimise button does) it comes
+    // straight back: with no task-bar entry it could not be found again.
+    enum { IconicState = 3 };
+    d.askManager(w, "WM_CHANGE_STATE", { IconicState });
+    QVERIFY2(settle(), "the window manager does not answer");
+    CHECK(expectClient(designed, "minimising it"));
+    QVERIFY2(waitUntil([&] { return s->preview() == black && d.pixel(s->origin + QPoint(3, 3)) == grey; }),
+        "the window came back unpainted");
+    QVERIFY2(d.focus(w), "the window has no keyboard focus after coming back");
+
+    // A message box: centred on the window, modal, with the focus, and the
+    // focus back on the window when it goes.
+    d.click(s->centre("Command2"));
+    const WindowId box = s->waitBox(exitTitle);
+    QVERIFY2(box, "no box titled 終了確認");
+    QVERIFY2(d.focus(box), "the box has no keyboard focus");
+    const QRect boxArea = d.clientGeometry(box);
+    const QPoint offset = boxArea.center() - designed.center();
+    QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
+        qPrintable(QStringLiteral("the box's centre is %1,%2 px off the window's").arg(offset.x()).arg(offset.y())));
+    QVERIFY2(d.atoms(box, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_MODAL")),
+        qPrintable(d.atoms(box, "_NET_WM_STATE").join(' ')));
+    QCOMPARE(d.cardinals(box, "WM_TRANSIENT_FOR"), std::vector<long> { long(w) });
+    // A click on the window meanwhile does nothing.
+    d.click(s->at("Slider1", 250, 5));
+    QTest::qWait(300);
+    CHECK(s->expectPreview(black));
+    QVERIFY2(d.focus(box), "the box lost the keyboard focus to a click on the window");
+    s->keys("Tab");
+    s->keys("space"); // No
+    CHECK(s->expectBoxGone(exitTitle));
+    QVERIFY2(d.focus(w), qPrintable(QStringLiteral("the focus went to 0x%1, not back to the window")
+                                        .arg(d.focused(), 0, 16)));
+    // Keys reach the window again: from 終了 to the red slider.
+    s->keys("Tab", 2);
+    s->keys("Right");
+    CHECK(s->expectPreview(rgb(1, 0, 0)));
+    QVERIFY(s->running());
 }
 
 QTEST_GUILESS_MAIN(E2e)

@@ -1,0 +1,92 @@
+#include "wm.h"
+
+#include "desktop.h"
+
+#include <QDir>
+
+namespace e2e {
+
+QString WindowManager::chosen() { return qEnvironmentVariable("KALOVIN_E2E_WM"); }
+
+WindowManager::~WindowManager()
+{
+    // The window manager first: xfconfd, which the bus started for it, ends
+    // with the bus.
+    stop(wm_);
+    stop(bus_);
+}
+
+void WindowManager::stop(QProcess &p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}
+
+bool WindowManager::start(const QString &name, Desktop &desk, const QString &workDir, QString *error)
+{
+    name_ = name;
+    if (name.isEmpty())
+        return true;
+    const QDir work(workDir);
+    QProcessEnvironment env = desk.environment();
+    // Its own settings and caches in the scenario's directory, none of the
+    // user's; no accessibility bus.
+    env.insert(QStringLiteral("HOME"), workDir);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), work.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), workDir);
+    env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    env.remove(QStringLiteral("SESSION_MANAGER"));
+
+    QStringList arguments;
+    if (name == QLatin1String("openbox")) {
+        arguments = { "--sm-disable" };
+    } else if (name == QLatin1String("xfwm4")) {
+        arguments = { "--compositor=off", "--sm-client-disable" };
+        bus_.setProgram(QStringLiteral("dbus-daemon"));
+        bus_.setArguments({ "--session", "--nofork", "--nosyslog", "--print-address=1" });
+        bus_.setProcessEnvironment(env);
+        bus_.setStandardErrorFile(work.filePath(QStringLiteral("dbus.log")));
+        bus_.start();
+        QByteArray address;
+        if (bus_.waitForStarted(patience)) {
+            waitUntil([&] {
+                address += bus_.readAllStandardOutput();
+                return address.contains('\n') || bus_.state() != QProcess::Running;
+            });
+        }
+        if (!address.contains('\n')) {
+            *error = QStringLiteral("dbus-daemon gave no session bus address (see dbus.log)");
+            return false;
+        }
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address.trimmed()));
+    } else {
+        *error = QStringLiteral("KALOVIN_E2E_WM=%1: no such window manager here (openbox or xfwm4)").arg(name);
+        return false;
+    }
+
+    wm_.setProgram(name);
+    wm_.setArguments(arguments);
+    wm_.setProcessEnvironment(env);
+    wm_.setProcessChannelMode(QProcess::MergedChannels);
+    wm_.setStandardOutputFile(work.filePath(QStringLiteral("wm.log")));
+    wm_.start();
+    if (!wm_.waitForStarted(patience)) {
+        *error = QStringLiteral("%1 did not start: %2").arg(name, wm_.errorString());
+        return false;
+    }
+    // A window manager owns the screen's WM_S0 selection once it manages it.
+    if (!waitUntil([&] { return desk.windowManagerRunning() || !running(); }) || !running()) {
+        *error = QStringLiteral("%1 did not take the screen (see wm.log)").arg(name);
+        return false;
+    }
+    desk.setManaged(true);
+    return true;
+}
+
+} // namespace e2e
