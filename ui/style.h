@@ -1,10 +1,22 @@
 #pragma once
-// The application style: the desktop's own, with three behaviours pinned so
-// the window acts the same on every desktop.
+// The application style: Fusion, with three behaviours pinned so the window
+// acts the same on every desktop; and the window's own colours and face, so
+// that it also looks the same whatever theme the desktop sets.
 
+#include <QFont>
+#include <QPalette>
 #include <QProxyStyle>
 
 namespace kalovin::ui {
+
+// The light palette of a classic desktop (Fusion's own, what Qt paints with
+// where the desktop sets no theme), every role of every group set, so that
+// none falls through to the desktop's colours.
+QPalette classicPalette();
+
+// fontconfig's best match for sans-serif in Japanese, at 9 points: a gothic
+// whose half-width digits are half its full-width characters.
+QFont japaneseUiFont();
 
 class KalovinStyle final : public QProxyStyle {
 public:
