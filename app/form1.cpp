@@ -192,9 +192,6 @@ QWidget *makeControl(const Control &c, QWidget *parent)
         // Inline completion would change what the user typed into a list entry.
         w->setCompleter(nullptr);
         w->setEditText(caption);
-        // The dropped-down list is a window of its own: it takes the
-        // window's colours and face, not the desktop's.
-        w->view()->window()->setAttribute(Qt::WA_WindowPropagation);
         return w;
     }
     }

@@ -59,7 +59,7 @@ QFont japaneseUiFont()
     // Asked once: the answer does not change while the program runs.
     static const QString family = [] {
         QString name;
-        FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>("sans-serif:lang=ja"));
+        FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>("sans-serif:lang=ja:spacing=dual"));
         if (!pattern)
             return name;
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);

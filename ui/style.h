@@ -14,8 +14,10 @@ namespace kalovin::ui {
 // none falls through to the desktop's colours.
 QPalette classicPalette();
 
-// fontconfig's best match for sans-serif in Japanese, at 9 points: a gothic
-// whose half-width digits are half its full-width characters.
+// fontconfig's best match for a Japanese sans-serif of dual width, at 9
+// points: a gothic whose half-width characters are half its full-width ones
+// (IPAGothic from the set-up), so that "255" takes 18 of a readout's 23 px.
+// (IPAexGothic, proportional, sets it 22.6 px wide.)
 QFont japaneseUiFont();
 
 class KalovinStyle final : public QProxyStyle {
