@@ -420,7 +420,8 @@ void Form1::setOuterHeight(int twips)
     // The panel comes into view or leaves it: screen readers are told, as
     // for a control shown or hidden (see WindowAccessible).
     QWidget *panel = control("Frame3");
-    QAccessibleEvent event(panel, rect().intersects(panel->geometry()) ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+    const bool inView = rect().intersects(panel->geometry());
+    QAccessibleEvent event(panel, inView ? QAccessible::ObjectShow : QAccessible::ObjectHide);
     QAccessible::updateAccessibility(&event);
 }
 

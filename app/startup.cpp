@@ -39,7 +39,8 @@ QString displayProblem()
         return {};
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return QStringLiteral("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
-    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so");
+    const QString plugin =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so");
     if (!QFile::exists(plugin))
         return QStringLiteral("only WAYLAND_DISPLAY is set (no DISPLAY), and Qt's Wayland plugin is missing: "
                               "install qt6-wayland");

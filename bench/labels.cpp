@@ -16,8 +16,10 @@ int main(int argc, char **argv)
     big.setPointSize(32);
     sample.setFont(big);
     sample.setGeometry(112, 56, 193, 57);
-    QLabel captions(QString::fromUtf8("赤緑青 0 00 0 00 0 00 色の選択 背景 文字 クリップボードにコピー ＲＧＢ ２５６色 実行 数値入力 終了"),
-                    &window);
+    QLabel captions(
+        QString::fromUtf8(
+            "赤緑青 0 00 0 00 0 00 色の選択 背景 文字 クリップボードにコピー ＲＧＢ ２５６色 実行 数値入力 終了"),
+        &window);
     captions.setWordWrap(true);
     captions.setGeometry(8, 184, 436, 100);
     window.show();

@@ -62,15 +62,19 @@ void TestLook::noControlSetsItsOwnFont()
 void TestLook::readoutsHoldEveryValue()
 {
     Fixture f;
-    for (const char *name : {"Label5", "Label6", "Label7", "Label8", "Label9", "Label10"}) {
+    for (const char *name : { "Label5", "Label6", "Label7", "Label8", "Label9", "Label10" }) {
         auto *readout = f.get<QLabel>(name);
         QCOMPARE(readout->width(), 25);
         const QFontMetrics metrics(readout->font());
         const int room = readout->width() - 2 * readout->frameWidth() - metrics.horizontalAdvance(QLatin1Char('x')) / 2;
         for (int value = 0; value <= 255; ++value) {
-            for (const QString &text : {QString::number(value, 16).toUpper(), QString::number(value).rightJustified(2, '0')}) {
+            for (const QString &text :
+                { QString::number(value, 16).toUpper(), QString::number(value).rightJustified(2, '0') }) {
                 QVERIFY2(metrics.horizontalAdvance(text) + 1 <= room,
-                         qPrintable(QStringLiteral("%1: \"%2\" takes %3 of %4 px").arg(name, text).arg(metrics.horizontalAdvance(text)).arg(room)));
+                    qPrintable(QStringLiteral("%1: \"%2\" takes %3 of %4 px")
+                                   .arg(name, text)
+                                   .arg(metrics.horizontalAdvance(text))
+                                   .arg(room)));
             }
         }
     }
@@ -90,7 +94,7 @@ void TestLook::desktopPaletteAndFontChangeNothing()
     const QPalette oldPalette = QApplication::palette();
     const QFont oldFont = QApplication::font();
     QPalette dark(QColor(0x30, 0x30, 0x30), QColor(0x20, 0x20, 0x20));
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::BrightText})
+    for (auto role : { QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::BrightText })
         dark.setColor(role, Qt::white);
     dark.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
     dark.setColor(QPalette::Highlight, QColor(0x12, 0x60, 0x8A));

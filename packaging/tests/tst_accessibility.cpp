@@ -31,8 +31,9 @@ QAccessibleInterface *accessible(QObject *o)
 
 QString nameOf(QObject *o) { return accessible(o)->text(QAccessible::Name); }
 
-// Every object in the accessible tree below `root`, as a screen reader walks it.
-QList<QObject *> tree(QAccessibleInterface *root)
+// Every object in the accessible tree below `root`, as a screen reader walks
+// it; where a parent and its child disagree about the child's place, why.
+QList<QObject *> tree(QAccessibleInterface *root, QStringList *problems)
 {
     QList<QObject *> objects;
     QList<QAccessibleInterface *> todo{root};
@@ -41,12 +42,13 @@ QList<QObject *> tree(QAccessibleInterface *root)
         objects << i->object();
         for (int c = 0; c < i->childCount(); ++c) {
             QAccessibleInterface *child = i->child(c);
+            const QString where = QStringLiteral("child %1 of %2").arg(c).arg(i->text(QAccessible::Name));
             if (!child) {
-                qWarning("child %d of %s is null", c, qPrintable(i->text(QAccessible::Name)));
+                *problems << where + " is null";
                 continue;
             }
             if (i->indexOfChild(child) != c)
-                qWarning("child %d of %s gives index %d", c, qPrintable(i->text(QAccessible::Name)), i->indexOfChild(child));
+                *problems << where + QStringLiteral(" gives index %1").arg(i->indexOfChild(child));
             todo << child;
         }
     }
@@ -212,10 +214,12 @@ private slots:
         const QStringList panel{"Frame3", "Option5", "Option6", "Label11", "Label12", "Label13",
                                 "Combo1", "Combo2", "Combo3", "Command4", "Command5"};
         auto reported = [&] {
-            QStringList names;
-            for (QObject *o : tree(accessible(form)))
+            QStringList names, problems;
+            for (QObject *o : tree(accessible(form), &problems))
                 names << (o ? o->objectName() : QString());
-            return names;
+            if (!problems.isEmpty())
+                qWarning("%s", qPrintable(problems.join("; ")));
+            return problems.isEmpty() ? names : QStringList{};
         };
         auto check = [&](bool open) {
             const QStringList names = reported();

@@ -34,8 +34,8 @@ inline QString artifactsDir(const QString &scenario)
 inline QProcessEnvironment kalovinEnvironment(QProcessEnvironment env, const QString &runtimeDir)
 {
     for (const char *name : { "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
-             "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "QT_FONT_DPI", "QT_QPA_PLATFORMTHEME", "QT_SCALE_FACTOR",
-             "GTK_THEME", "XDG_CONFIG_HOME", "XDG_SESSION_TYPE" })
+             "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "QT_FONT_DPI", "QT_QPA_PLATFORMTHEME", "QT_SCALE_FACTOR", "GTK_THEME",
+             "XDG_CONFIG_HOME", "XDG_SESSION_TYPE" })
         env.remove(QLatin1String(name));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));

@@ -156,7 +156,8 @@ QString E2eLook::look(Run &run, Look *out)
     out->closed = run.settledClient();
 
     d.click(run.centre("Command3"));
-    if (!waitUntil([&] { return d.clientGeometry(run.window).height() == int(std::lround(px(heightOpen) * run.scale)); }))
+    if (!waitUntil(
+            [&] { return d.clientGeometry(run.window).height() == int(std::lround(px(heightOpen) * run.scale)); }))
         return QStringLiteral("数値入力 did not open the panel");
     d.click(run.at("Option5", 8, 8));
     out->open = run.settledClient();
@@ -180,7 +181,8 @@ QString E2eLook::look(Run &run, Look *out)
         }))
         return QStringLiteral("the list did not close");
     d.click(run.centre("Command5"));
-    if (!waitUntil([&] { return d.clientGeometry(run.window).height() == int(std::lround(px(heightClosed) * run.scale)); }))
+    if (!waitUntil(
+            [&] { return d.clientGeometry(run.window).height() == int(std::lround(px(heightClosed) * run.scale)); }))
         return QStringLiteral("Cansel did not close the panel");
 
     const QString exitTitle = QString::fromUtf8("終了確認");
@@ -241,7 +243,8 @@ void E2eLook::themes()
         conf.write("[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\n"
                    "style=Fusion\n");
         conf.close();
-        QVERIFY2(QFile::exists(QStringLiteral("/usr/share/qt6ct/colors/darker.conf")), "qt6ct is not installed (scripts/deps test)");
+        QVERIFY2(QFile::exists(QStringLiteral("/usr/share/qt6ct/colors/darker.conf")),
+            "qt6ct is not installed (scripts/deps test)");
         env.append({ QStringLiteral("XDG_CONFIG_HOME"), themed.work.filePath(QStringLiteral("config")) });
     } else {
         env.append({ QStringLiteral("GTK_THEME"), gtkTheme });
@@ -254,11 +257,13 @@ void E2eLook::themes()
     QVERIFY2(have.boxLevel < 128,
         qPrintable(QStringLiteral("the theme did not take: the exit question is %1 of 255 light").arg(have.boxLevel)));
 
-    const QString dir = artifactsDir(QStringLiteral("themes-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    const QString dir
+        = artifactsDir(QStringLiteral("themes-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
     const struct {
         const char *name;
         const Shot &want, &have;
-    } views[] = { { "closed", want.closed, have.closed }, { "open", want.open, have.open }, { "list", want.list, have.list } };
+    } views[] = { { "closed", want.closed, have.closed }, { "open", want.open, have.open },
+        { "list", want.list, have.list } };
     QStringList differences;
     for (const auto &v : views) {
         const QString d = difference(v.want, v.have, QLatin1String(v.name));
@@ -268,7 +273,8 @@ void E2eLook::themes()
             save(v.have, QDir(dir).filePath(QStringLiteral("%1-themed.png").arg(QLatin1String(v.name))));
         }
     }
-    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; ")) + QStringLiteral(" (shots in ") + dir + ')'));
+    QVERIFY2(differences.isEmpty(),
+        qPrintable(differences.join(QStringLiteral("; ")) + QStringLiteral(" (shots in ") + dir + ')'));
 }
 
 // A readout's text, found on the screen, lies inside its border with at
@@ -277,11 +283,13 @@ void E2eLook::themes()
 QString E2eLook::fits(Run &run, const char *readout, const QString &when)
 {
     const QRect design = clientRect(readout);
-    const QRect around = QRect(run.point(design.topLeft()), run.point(design.bottomRight() + QPoint(1, 1)))
-                             .adjusted(-3, -3, 3, 3);
+    const QRect around
+        = QRect(run.point(design.topLeft()), run.point(design.bottomRight() + QPoint(1, 1))).adjusted(-3, -3, 3, 3);
     const Shot s = run.desk.grab(around);
     auto fail = [&](const QString &what) {
-        save(s, QDir(artifactsDir(QStringLiteral("readouts"))).filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(readout), when)));
+        save(s,
+            QDir(artifactsDir(QStringLiteral("readouts")))
+                .filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(readout), when)));
         return QStringLiteral("%1 at %2 (scale %3): %4").arg(QLatin1String(readout), when).arg(run.scale).arg(what);
     };
     const int w = around.width(), h = around.height();
@@ -319,7 +327,8 @@ QString E2eLook::fits(Run &run, const char *readout, const QString &when)
         --bottom;
     if (left >= w || top >= h)
         return fail(QStringLiteral("no dark border above and left"));
-    const QRect inner(QPoint(leftEnd + 1, topEnd + 1), QPoint(right - (leftEnd - left + 1), bottom - (topEnd - top + 1)));
+    const QRect inner(
+        QPoint(leftEnd + 1, topEnd + 1), QPoint(right - (leftEnd - left + 1), bottom - (topEnd - top + 1)));
     QRect ink;
     for (int y = inner.top(); y <= inner.bottom(); ++y)
         for (int x = inner.left(); x <= inner.right(); ++x)
@@ -392,7 +401,9 @@ void E2eLook::readouts()
         d.key("End");
     }
     const Shot red = d.grab(rect("Label6"));
-    QVERIFY2(waitUntil([&] { return d.grab(rect("Label10")).pixels == red.pixels && d.grab(rect("Label8")).pixels == red.pixels; }),
+    QVERIFY2(waitUntil([&] {
+        return d.grab(rect("Label10")).pixels == red.pixels && d.grab(rect("Label8")).pixels == red.pixels;
+    }),
         "green and blue at 255 do not read as red does");
     for (const char *readout : { "Label7", "Label8", "Label9", "Label10" }) {
         const QString why = fits(run, readout, QStringLiteral("255"));

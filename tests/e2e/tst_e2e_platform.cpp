@@ -97,13 +97,14 @@ void E2ePlatform::wayland()
     // Painted: a buffer attached to a surface and committed after the title.
     const bool shown = waitUntil([&] {
         const QString log = app.output();
-        return !requests(log, QStringLiteral("set_title")).isEmpty() && !requests(log, QStringLiteral("attach")).isEmpty()
-            && !requests(log, QStringLiteral("commit")).isEmpty();
+        return !requests(log, QStringLiteral("set_title")).isEmpty()
+            && !requests(log, QStringLiteral("attach")).isEmpty() && !requests(log, QStringLiteral("commit")).isEmpty();
     });
     const QString log = app.output();
     if (!shown)
         QFile::copy(app.log, QDir(artifactsDir(QStringLiteral("wayland"))).filePath(QStringLiteral("kalovin.log")));
-    QVERIFY2(shown, qPrintable(QStringLiteral("no titled, painted window on Wayland; the end of the output: ") + log.right(1500)));
+    QVERIFY2(shown,
+        qPrintable(QStringLiteral("no titled, painted window on Wayland; the end of the output: ") + log.right(1500)));
     QCOMPARE(requests(log, QStringLiteral("set_title")).last(), QStringLiteral("\"%1\"").arg(kalovinTitle));
     QCOMPARE(requests(log, QStringLiteral("set_min_size")).last(), QStringLiteral("452, 309"));
     QCOMPARE(requests(log, QStringLiteral("set_max_size")).last(), QStringLiteral("452, 309"));
@@ -159,7 +160,8 @@ void E2ePlatform::noDisplay()
     QVERIFY2(out.isEmpty(), qPrintable(out));
     QCOMPARE(err.count(QLatin1Char('\n')), 1);
     QVERIFY2(err.endsWith(QLatin1Char('\n')), qPrintable(err));
-    QVERIFY2(err.contains(QRegularExpression(QStringLiteral("(^|[^_])\\bDISPLAY\\b"))) && err.contains(QLatin1String("WAYLAND_DISPLAY")),
+    QVERIFY2(err.contains(QRegularExpression(QStringLiteral("(^|[^_])\\bDISPLAY\\b")))
+            && err.contains(QLatin1String("WAYLAND_DISPLAY")),
         qPrintable(err));
     QVERIFY2(!err.contains(QLatin1String("einstall")), qPrintable(err));
 }
