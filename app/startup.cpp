@@ -32,9 +32,14 @@ void preferX11()
 
 QString displayProblem()
 {
-    // A platform the user chose (offscreen, vnc, a list) is Qt's affair.
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return {};
+    // A platform the user chose that needs no display (offscreen, vnc) is
+    // Qt's affair; xcb and wayland need one of the two.
+    const QString chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
+    for (const QString &entry : chosen.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = entry.section(u':', 0, 0);
+        if (name != QLatin1String("xcb") && !name.startsWith(QLatin1String("wayland")))
+            return {};
+    }
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         return {};
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))

@@ -73,6 +73,7 @@ class E2ePlatform : public QObject {
 private slots:
     void wayland();
     void bothDisplays();
+    void noDisplay_data();
     void noDisplay();
 };
 
@@ -141,13 +142,24 @@ void E2ePlatform::bothDisplays()
 
 // No display at all: one line on standard error naming both variables,
 // status 1, no abort and no advice to reinstall.
+void E2ePlatform::noDisplay_data()
+{
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM, empty: unset
+    QTest::newRow("no platform chosen") << QString();
+    QTest::newRow("xcb chosen") << QStringLiteral("xcb");
+    QTest::newRow("wayland or xcb chosen") << QStringLiteral("wayland;xcb");
+}
+
 void E2ePlatform::noDisplay()
 {
+    QFETCH(QString, platform);
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
     QProcessEnvironment env = kalovinEnvironment(QProcessEnvironment::systemEnvironment(), runtime.path());
     for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_SOCKET" })
         env.remove(QLatin1String(name));
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     QProcess app;
     app.setProcessEnvironment(env);
     app.start(kalovinPath(), {});
