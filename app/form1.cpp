@@ -198,7 +198,6 @@ QWidget *makeControl(const Control &c, QWidget *parent)
     return nullptr;
 }
 
-
 // What a screen reader is told. The window is a frame named by its title,
 // and it reports only the children that lie in its client area: with the
 // panel folded away, the panel and its controls are out of view, and Qt
