@@ -145,14 +145,16 @@ private:
     QString fits(Run &run, const char *readout, const QString &when);
 };
 
-// What the window shows of every colour it paints: the focus mark on a
-// button, the open panel with its lists filled and the main controls
-// disabled, a dropped-down list. And the desktop's own colour on the exit
+// What the window shows of every colour it paints: a slider's filled track
+// and the readouts at 255, the focus mark on a button, the open panel with
+// its lists filled and the main controls disabled, a dropped-down list. And the desktop's own colour on the exit
 // question, which shows whether the theme took at all.
 QString E2eLook::look(Run &run, Look *out)
 {
     Desktop &d = run.desk;
-    d.key("Tab");
+    d.click(run.at("Slider1", 6, 5));
+    d.key("End");
+    d.key("shift+Tab"); // from the first slider back to 数値入力
     out->closed = run.settledClient();
 
     d.click(run.centre("Command3"));
