@@ -3,8 +3,12 @@
 #include "numtext.h"
 #include "platform.h"
 #include "preview.h"
+#include "style.h"
 #include "window.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -195,12 +199,106 @@ QWidget *makeControl(const Control &c, QWidget *parent)
     return nullptr;
 }
 
+// What a screen reader is told. The window is a frame named by its title,
+// and it reports only the children that lie in its client area: with the
+// panel folded away, the panel and its controls are out of view, and Qt
+// itself would report them as showing.
+class WindowAccessible final : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Window) {}
+
+    int childCount() const override { return int(inView().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> children = inView();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(inView().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+
+private:
+    QList<QWidget *> inView() const
+    {
+        QList<QWidget *> children;
+        for (QObject *o : widget()->children()) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (w && !w->isWindow() && !w->isHidden() && widget()->rect().intersects(w->geometry()))
+                children.append(w);
+        }
+        return children;
+    }
+};
+
+// A value list is named after its channel. (Qt on Linux names a combo box
+// after its text, "--", and leaves the channel to the label beside it.) Its
+// children are the list and the text field, as in Qt's own.
+class ValueListAccessible final : public QAccessibleWidget {
+public:
+    explicit ValueListAccessible(QComboBox *w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 2; }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(combo()->view());
+        if (index == 1)
+            return QAccessible::queryAccessibleInterface(combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        if (child->object() == combo()->view())
+            return 0;
+        if (child->object() == combo()->lineEdit())
+            return 1;
+        return -1;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == showMenuAction() || action == pressAction()) {
+            if (combo()->view()->isVisible())
+                combo()->hidePopup();
+            else
+                combo()->showPopup();
+        }
+    }
+
+private:
+    QComboBox *combo() const { return static_cast<QComboBox *>(widget()); }
+};
+
+QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
+{
+    auto *w = qobject_cast<QWidget *>(object);
+    if (!w)
+        return nullptr;
+    if (dynamic_cast<Form1 *>(w))
+        return new WindowAccessible(w);
+    auto *combo = qobject_cast<QComboBox *>(w);
+    if (combo && dynamic_cast<Form1 *>(combo->window()))
+        return new ValueListAccessible(combo);
+    return nullptr;
+}
+
 }  // namespace
 
 Form1::Form1(ui::Platform &platform, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       platform_(platform)
 {
+    static const bool accessibleInstalled = (QAccessible::installFactory(accessibleFactory), true);
+    Q_UNUSED(accessibleInstalled);
     build();
     wire();
     Form_Load();
@@ -212,16 +310,23 @@ void Form1::build()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf16(u"ＫＡＬＯＶＩＮVer,4.0"));
-    setColour(this, QPalette::Window, grey);
     {
-        // The desktop's disabled text is a light grey that vanishes on this
+        // Every colour the window paints is its own, as on a light classic
+        // desktop: a dark theme's white text would vanish on the white
+        // readouts and the grey window. The message boxes keep the desktop's.
+        QPalette p = ui::classicPalette();
+        p.setColor(QPalette::Window, qcolor(grey));
+        // Fusion's disabled text is a light grey that vanishes on this
         // window's 0xC0C0C0: the captions of the controls the panel disables
         // stay readable in the darker grey of disabled text on such windows.
-        QPalette p = palette();
         for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
             p.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
         setPalette(p);
     }
+    // The program's face (see setupApplication), held by the window itself
+    // so that a desktop theme that sets the application's font later (qt6ct
+    // does, once the event loop runs) leaves the window as designed.
+    setFont(ui::japaneseUiFont());
     setAutoFillBackground(true);
     setGeometry(px(screenLeft), px(screenTop), px(clientWidth), px(outerClosed - frameAllowance));
     setFixedSize(size());
@@ -316,7 +421,16 @@ void Form1::bcolor() { setColour(control("Picture1"), QPalette::Window, colorval
 
 void Form1::fontcolor() { setColour(control("Label1"), QPalette::WindowText, colorvalue(hf1, hf2, hf3)); }
 
-void Form1::setOuterHeight(int twips) { setFixedSize(px(clientWidth), px(twips - frameAllowance)); }
+void Form1::setOuterHeight(int twips)
+{
+    setFixedSize(px(clientWidth), px(twips - frameAllowance));
+    // The panel comes into view or leaves it: screen readers are told, as
+    // for a control shown or hidden (see WindowAccessible).
+    QWidget *panel = control("Frame3");
+    const bool inView = rect().intersects(panel->geometry());
+    QAccessibleEvent event(panel, inView ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&event);
+}
 
 bool Form1::inputModeGuard()
 {

@@ -5,6 +5,7 @@
 #include "style.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -12,6 +13,8 @@
 #include <QLocale>
 #include <QStyleFactory>
 #include <QTranslator>
+
+#include <cstdio>
 
 // The icons are built into this static library, and nothing else refers to
 // them: without this the linker leaves them out of the program.
@@ -25,6 +28,28 @@ void preferX11()
         return;
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+QString displayProblem()
+{
+    // A platform the user chose that needs no display (offscreen, vnc) is
+    // Qt's affair; xcb and wayland need one of the two.
+    const QString chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
+    for (const QString &entry : chosen.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = entry.section(u':', 0, 0);
+        if (name != QLatin1String("xcb") && !name.startsWith(QLatin1String("wayland")))
+            return {};
+    }
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        return {};
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QStringLiteral("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    const QString plugin =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so");
+    if (!QFile::exists(plugin))
+        return QStringLiteral("only WAYLAND_DISPLAY is set (no DISPLAY), and Qt's Wayland plugin is missing: "
+                              "install qt6-wayland");
+    return {};
 }
 
 QIcon applicationIcon()
@@ -43,7 +68,12 @@ QIcon applicationIcon()
 
 void setupApplication(QApplication &app)
 {
-    app.setStyle(new ui::KalovinStyle(QStyleFactory::create(QApplication::style()->name())));
+    // Fusion whatever style the desktop's theme names; QT_STYLE_OVERRIDE is
+    // the user's own choice and stands.
+    const QString base = qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE") ? QStringLiteral("Fusion")
+                                                                         : QApplication::style()->name();
+    app.setStyle(new ui::KalovinStyle(QStyleFactory::create(base)));
+    QApplication::setFont(ui::japaneseUiFont());
 
     auto *translator = new QTranslator(&app);
     if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -58,7 +88,15 @@ void setupApplication(QApplication &app)
 int run(int argc, char **argv)
 {
     preferX11();
-    QApplication app(argc, argv);
+    if (const QString problem = displayProblem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "kalovin: %s\n", qPrintable(problem));
+        return 1;
+    }
+    // The program reads no command line: Qt gets only the program's name, so
+    // that -style, -reverse, -qwindowgeometry and the like change nothing.
+    int qtArgc = 1;
+    char *qtArgv[] = {argc > 0 ? argv[0] : const_cast<char *>("kalovin"), nullptr};
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("kalovin"));
     setupApplication(app);
 

@@ -8,8 +8,8 @@
 // DamageNotify. Peak RSS is VmHWM one second after the map. The targets run
 // interleaved, round after round, so a drift of the machine hits them alike.
 //
-//   kalovin-startup --kalovin PATH --floor PATH [--runs N] [--idle-runs N]
-//                   [--idle-seconds S] [--no-peers] [--log FILE]
+//   kalovin-startup --kalovin PATH --floor PATH [--labels PATH] [--runs N]
+//                   [--idle-runs N] [--idle-seconds S] [--no-peers] [--log FILE]
 
 #include "table.h"
 
@@ -44,6 +44,14 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t0, Clock::time_point t1)
 {
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+// kalovin's median as a multiple of another row's.
+std::string versus(double kalovin, double other)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "kalovin is %.2fx this", other > 0 ? kalovin / other : 0.0);
+    return buf;
 }
 
 [[noreturn]] void fail(const std::string &what)
@@ -359,7 +367,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    std::string kalovin, floorBinary, log = "/dev/null";
+    std::string kalovin, floorBinary, labels, log = "/dev/null";
     int runs = 20, idleRuns = 3;
     double idleSeconds = 5;
     bool peers = true;
@@ -374,6 +382,8 @@ int main(int argc, char **argv)
             kalovin = value();
         else if (a == "--floor")
             floorBinary = value();
+        else if (a == "--labels")
+            labels = value();
         else if (a == "--runs")
             runs = std::atoi(value().c_str());
         else if (a == "--idle-runs")
@@ -388,12 +398,14 @@ int main(int argc, char **argv)
             fail("unknown argument " + a);
     }
     if (kalovin.empty() || floorBinary.empty())
-        fail("usage: kalovin-startup --kalovin PATH --floor PATH [--runs N] [--idle-runs N] [--idle-seconds S] "
+        fail("usage: kalovin-startup --kalovin PATH --floor PATH [--labels PATH] [--runs N] [--idle-runs N] [--idle-seconds S] "
              "[--no-peers] [--log FILE]");
 
     std::vector<Target> targets;
     targets.emplace_back("blank Qt 6 QWidget window (floor)", std::vector<std::string> { floorBinary });
     targets.emplace_back("kalovin", std::vector<std::string> { kalovin });
+    if (!labels.empty())
+        targets.emplace_back("its text in 2 plain QLabels (text floor)", std::vector<std::string> { labels });
     if (peers) {
         if (const std::string yad = findInPath("yad"); !yad.empty())
             targets.emplace_back("yad --color", std::vector<std::string> { yad, "--color" });
@@ -443,6 +455,8 @@ int main(int argc, char **argv)
                     target += ", < 0.5x yad (" + bench::number(0.5 * yadMedian) + " ms)";
                 }
                 bench::row(t.name, s, "ms", floorStart.median, target, bench::verdict(met));
+            } else if (t.name.find("text floor") != std::string::npos) {
+                bench::row(t.name, s, "ms", floorStart.median, versus(bench::stats(app.startMs).median, s.median));
             } else {
                 bench::row(t.name, s, "ms", floorStart.median);
             }
@@ -453,6 +467,8 @@ int main(int argc, char **argv)
             if (&t == &app)
                 bench::row(t.name, s, "MiB", floorRss.median, "<= 1.3x floor",
                     bench::verdict(appRss.median <= 1.3 * floorRss.median));
+            else if (t.name.find("text floor") != std::string::npos)
+                bench::row(t.name, s, "MiB", floorRss.median, versus(appRss.median, s.median));
             else
                 bench::row(t.name, s, "MiB", floorRss.median);
         }

@@ -6,7 +6,76 @@
 #include <qdrawutil.h>
 #include <QStyleOption>
 
+#include <fontconfig/fontconfig.h>
+
+#include <iterator>
+
 namespace kalovin::ui {
+
+QPalette classicPalette()
+{
+    // Qt's light Fusion palette, written out: Fusion's standardPalette()
+    // turns dark where the desktop asks for a dark scheme.
+    struct Role {
+        QPalette::ColorRole role;
+        QRgb normal, disabled;
+    };
+    static constexpr Role roles[] = {
+        {QPalette::WindowText, 0xFF000000, 0xFFBEBEBE},
+        {QPalette::Button, 0xFFEFEFEF, 0xFFEFEFEF},
+        {QPalette::Light, 0xFFFFFFFF, 0xFFFFFFFF},
+        {QPalette::Midlight, 0xFFCACACA, 0xFFCACACA},
+        {QPalette::Dark, 0xFF9F9F9F, 0xFFBEBEBE},
+        {QPalette::Mid, 0xFFB8B8B8, 0xFFB8B8B8},
+        {QPalette::Text, 0xFF000000, 0xFFBEBEBE},
+        {QPalette::BrightText, 0xFFFFFFFF, 0xFFFFFFFF},
+        {QPalette::ButtonText, 0xFF000000, 0xFFBEBEBE},
+        {QPalette::Base, 0xFFFFFFFF, 0xFFEFEFEF},
+        {QPalette::Window, 0xFFEFEFEF, 0xFFEFEFEF},
+        {QPalette::Shadow, 0xFF767676, 0xFFB1B1B1},
+        {QPalette::Highlight, 0xFF308CC6, 0xFF919191},
+        {QPalette::HighlightedText, 0xFFFFFFFF, 0xFFFFFFFF},
+        {QPalette::Link, 0xFF0000FF, 0xFF0000FF},
+        {QPalette::LinkVisited, 0xFFFF00FF, 0xFFFF00FF},
+        {QPalette::AlternateBase, 0xFFF7F7F7, 0xFFF7F7F7},
+        {QPalette::NoRole, 0xFF000000, 0xFF000000},
+        {QPalette::ToolTipBase, 0xFFFFFFDC, 0xFFFFFFDC},
+        {QPalette::ToolTipText, 0xFF000000, 0xFF000000},
+        {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+    };
+    static_assert(std::size(roles) == QPalette::NColorRoles);
+    QPalette palette;
+    for (const Role &r : roles) {
+        const QColor normal = QColor::fromRgba(r.normal);
+        palette.setColor(QPalette::Active, r.role, normal);
+        palette.setColor(QPalette::Inactive, r.role, normal);
+        palette.setColor(QPalette::Disabled, r.role, QColor::fromRgba(r.disabled));
+    }
+    return palette;
+}
+
+QFont japaneseUiFont()
+{
+    // Asked once: the answer does not change while the program runs.
+    static const QString family = [] {
+        QString name;
+        FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>("sans-serif:lang=ja:spacing=dual"));
+        if (!pattern)
+            return name;
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
+            FcChar8 *value = nullptr;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch)
+                name = QString::fromUtf8(reinterpret_cast<const char *>(value));
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+        return name;
+    }();
+    return QFont(family.isEmpty() ? QStringLiteral("sans-serif") : family, 9);
+}
 
 int KalovinStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                             QStyleHintReturn *returnData) const

@@ -1,10 +1,24 @@
 #pragma once
-// The application style: the desktop's own, with three behaviours pinned so
-// the window acts the same on every desktop.
+// The application style: Fusion, with three behaviours pinned so the window
+// acts the same on every desktop; and the window's own colours and face, so
+// that it also looks the same whatever theme the desktop sets.
 
+#include <QFont>
+#include <QPalette>
 #include <QProxyStyle>
 
 namespace kalovin::ui {
+
+// The light palette of a classic desktop (Fusion's own, what Qt paints with
+// where the desktop sets no theme), every role of every group set, so that
+// none falls through to the desktop's colours.
+QPalette classicPalette();
+
+// fontconfig's best match for a Japanese sans-serif of dual width, at 9
+// points: a gothic whose half-width characters are half its full-width ones
+// (IPAGothic from the set-up), so that "255" takes 18 of a readout's 23 px.
+// (IPAexGothic, proportional, sets it 22.6 px wide.)
+QFont japaneseUiFont();
 
 class KalovinStyle final : public QProxyStyle {
 public:

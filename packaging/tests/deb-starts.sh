@@ -33,7 +33,7 @@ done
 # What it depends on: the computed libraries plus what is loaded at run time.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for p in libqt6widgets6 libc6 fonts-ipaexfont-gothic qt6-qpa-plugins; do
+for p in libqt6widgets6 libc6 fonts-ipafont-gothic qt6-qpa-plugins; do
   [[ ", $depends," == *", $p"[\ ,]* ]] || fail "Depends lacks $p"
 done
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"

@@ -1,12 +1,14 @@
 // What a screen reader finds in the window: every control a person operates
 // or reads has a name to speak; the sliders, value lists and readouts say
 // which channel they belong to, the readouts also which notation; and naming
-// them left every caption as it was.
+// them left every caption as it was. The window is a frame (AT-SPI's role
+// for QAccessible::Window), and the folded-away panel is not in its tree.
 #include "form1.h"
 #include "scriptedplatform.h"
 
 #include <QAccessible>
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -28,6 +30,30 @@ QAccessibleInterface *accessible(QObject *o)
 }
 
 QString nameOf(QObject *o) { return accessible(o)->text(QAccessible::Name); }
+
+// Every object in the accessible tree below `root`, as a screen reader walks
+// it; where a parent and its child disagree about the child's place, why.
+QList<QObject *> tree(QAccessibleInterface *root, QStringList *problems)
+{
+    QList<QObject *> objects;
+    QList<QAccessibleInterface *> todo{root};
+    while (!todo.isEmpty()) {
+        QAccessibleInterface *i = todo.takeFirst();
+        objects << i->object();
+        for (int c = 0; c < i->childCount(); ++c) {
+            QAccessibleInterface *child = i->child(c);
+            const QString where = QStringLiteral("child %1 of %2").arg(c).arg(i->text(QAccessible::Name));
+            if (!child) {
+                *problems << where + " is null";
+                continue;
+            }
+            if (i->indexOfChild(child) != c)
+                *problems << where + QStringLiteral(" gives index %1").arg(i->indexOfChild(child));
+            todo << child;
+        }
+    }
+    return objects;
+}
 
 // The names of the controls that label this one (QAccessible::Label relation).
 QStringList labelledBy(QObject *o)
@@ -164,6 +190,75 @@ private slots:
         if (QAccessibleTextInterface *t = i->textInterface())
             spoken += '|' + t->text(0, t->characterCount());
         QVERIFY2(spoken.contains(readout->text()), qPrintable(spoken));
+    }
+
+    // The top level is a frame named by its title, also for a window made
+    // while a screen reader listens.
+    void window()
+    {
+        QAccessibleInterface *i = accessible(form);
+        QCOMPARE(i->role(), QAccessible::Window);
+        QCOMPARE(i->text(QAccessible::Name), QString::fromUtf8("ＫＡＬＯＶＩＮVer,4.0"));
+        // As with a screen reader listening: events raised while the window
+        // is built ask for interfaces before the window is complete.
+        QAccessible::setActive(true);
+        Form1 second(platform);
+        QAccessible::setActive(false);
+        QCOMPARE(accessible(&second)->role(), QAccessible::Window);
+    }
+
+    // The panel and its controls are in the tree only while the panel is in
+    // view; the rest of the window always is.
+    void panelOnlyInView()
+    {
+        const QStringList panel{"Frame3", "Option5", "Option6", "Label11", "Label12", "Label13",
+                                "Combo1", "Combo2", "Combo3", "Command4", "Command5"};
+        auto reported = [&] {
+            QStringList names, problems;
+            for (QObject *o : tree(accessible(form), &problems))
+                names << (o ? o->objectName() : QString());
+            if (!problems.isEmpty())
+                qWarning("%s", qPrintable(problems.join("; ")));
+            return problems.isEmpty() ? names : QStringList{};
+        };
+        auto check = [&](bool open) {
+            const QStringList names = reported();
+            for (const QString &name : panel)
+                QVERIFY2(names.contains(name) == open, qPrintable(name + (open ? " missing" : " reported")));
+            for (const char *name : {"Picture1", "Label1", "Slider3", "Label10", "Frame1", "Option4", "Command2"})
+                QVERIFY2(names.contains(QLatin1String(name)), name);
+        };
+        check(false);
+        form->Command3_Click();
+        check(true);
+        form->Command5_Click();
+        check(false);
+    }
+
+    // A value list is named after its channel, says the text it shows as its
+    // value, and holds its list and its text field.
+    void valueLists_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("channel");
+        QTest::newRow("Combo1") << "Combo1" << QString::fromUtf8("赤");
+        QTest::newRow("Combo2") << "Combo2" << QString::fromUtf8("緑");
+        QTest::newRow("Combo3") << "Combo3" << QString::fromUtf8("青");
+    }
+    void valueLists()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, channel);
+        auto *combo = static_cast<QComboBox *>(this->control(control));
+        QAccessibleInterface *i = accessible(combo);
+        QCOMPARE(i->role(), QAccessible::ComboBox);
+        QCOMPARE(i->text(QAccessible::Name), channel);
+        QCOMPARE(i->text(QAccessible::Value), QStringLiteral("--"));
+        QCOMPARE(i->childCount(), 2);
+        QCOMPARE(i->child(0)->object(), combo->view());
+        QCOMPARE(i->child(1)->object(), combo->lineEdit());
+        QCOMPARE(i->indexOfChild(i->child(1)), 1);
+        QCOMPARE(i->child(1)->parent()->object(), combo);
     }
 
     // Nothing in the window that a person can see is nameless to a screen

@@ -410,12 +410,14 @@ QString E2e::checkSunkenWhite(const char *label)
         if (shot.at(r.right(), r.y() + i) != white)
             return fail("right border", { r.right(), r.y() + i });
     }
-    // Inside: white, apart from the caption's strokes.
+    // Inside: white, apart from the caption's strokes. Three grey pixels in
+    // a row are the window showing through; one alone can be a stroke's
+    // anti-aliased edge.
     const QRect inner = r.adjusted(t, t, -t, -t);
     int paper = 0;
     for (int y = inner.top(); y <= inner.bottom(); ++y) {
         for (int x = inner.left(); x <= inner.right(); ++x) {
-            if (shot.at(x, y) == grey)
+            if (x + 2 <= inner.right() && shot.at(x, y) == grey && shot.at(x + 1, y) == grey && shot.at(x + 2, y) == grey)
                 return fail("inside", { x, y });
             paper += shot.at(x, y) == white;
         }
