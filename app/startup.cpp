@@ -43,7 +43,13 @@ QIcon applicationIcon()
 
 void setupApplication(QApplication &app)
 {
+#ifdef Q_OS_WIN
+    // Fusion, as on a Linux desktop: Windows' own style would draw the window
+    // differently from the design the tests check.
+    app.setStyle(new ui::KalovinStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+#else
     app.setStyle(new ui::KalovinStyle(QStyleFactory::create(QApplication::style()->name())));
+#endif
 
     auto *translator = new QTranslator(&app);
     if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),

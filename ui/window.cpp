@@ -2,14 +2,19 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
+#if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
+#endif
 
 namespace kalovin::ui {
+
+#if QT_CONFIG(xcb)
 namespace {
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
@@ -58,5 +63,34 @@ void skipTaskbar(QWidget *window)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(atoms.size()), atoms.data());
 }
+
+#else
+
+xcb_connection_t *x11Connection() { return nullptr; }
+
+#ifdef Q_OS_WIN
+void skipTaskbar(QWidget *window)
+{
+    // Windows gives a task-bar button to every shown top-level window that has
+    // no owner. A tool window would lose it too, but with a tool window's small
+    // frame; an owner that is never shown keeps the dialog frame. Qt sets the
+    // owner from the transient parent each time it shows the window.
+    if (QGuiApplication::platformName() != QLatin1String("windows"))
+        return;
+    window->winId();
+    QWindow *handle = window->windowHandle();
+    if (!handle || handle->transientParent())
+        return;
+    auto *owner = new QWindow;
+    // Goes with the window; Qt drops the ownership first.
+    static_cast<QObject *>(owner)->setParent(window);
+    owner->create();
+    handle->setTransientParent(owner);
+}
+#else
+void skipTaskbar(QWidget *) {}
+#endif
+
+#endif
 
 }  // namespace kalovin::ui
