@@ -44,9 +44,10 @@ QIcon applicationIcon()
 void setupApplication(QApplication &app)
 {
 #ifdef Q_OS_WIN
-    // Fusion, as on a Linux desktop: Windows' own style would draw the window
-    // differently from the design the tests check.
+    // Fusion with its own palette, as on a Linux desktop without a theme:
+    // the window and its message boxes look the same on both.
     app.setStyle(new ui::KalovinStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    QApplication::setPalette(QApplication::style()->standardPalette());
 #else
     app.setStyle(new ui::KalovinStyle(QStyleFactory::create(QApplication::style()->name())));
 #endif
