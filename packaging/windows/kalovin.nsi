@@ -5,7 +5,9 @@
 ;          -DOUTFILE=setup.exe kalovin.nsi
 ; where list.nsh deletes the staged files one by one (no RMDir /r on a folder
 ; the user may have chosen).
-Unicode true
+; A 64-bit installer for the 64-bit program (also runs on Wine without its
+; 32-bit part).
+Target amd64-unicode
 !include "MUI2.nsh"
 
 !define PRODUCT "ＫＡＬＯＶＩＮ"
