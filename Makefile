@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 configure = test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja
 
-.PHONY: all build run test screenshot package bench fuzz soak asan clean
+.PHONY: all build run test screenshot package bench fuzz soak asan clean windows test-windows
 
 all: build
 
@@ -27,6 +27,13 @@ screenshot: build
 
 package bench fuzz soak asan:
 	@scripts/$@
+
+# The Windows build, cross-compiled, and its tests under Wine (scripts/windows).
+windows:
+	@scripts/windows
+
+test-windows:
+	@scripts/windows test
 
 clean:
 	rm -rf $(BUILD)
