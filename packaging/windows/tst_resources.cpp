@@ -23,7 +23,7 @@ QString versionString(const std::vector<char> &info, const wchar_t *name)
     return QString::fromWCharArray(static_cast<const wchar_t *>(value));
 }
 
-}  // namespace
+} // namespace
 
 class TestResources : public QObject {
     Q_OBJECT
@@ -42,7 +42,7 @@ private slots:
         QFETCH(int, size);
         QFETCH(QString, xpm);
         HMODULE module = LoadLibraryExW(reinterpret_cast<const wchar_t *>(exe.utf16()), nullptr,
-                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+            LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         QVERIFY2(module, qPrintable(exe));
         auto *icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
         QVERIFY2(icon, "no icon resource 1");
@@ -60,7 +60,8 @@ private slots:
                 // A transparent pixel has no colour to compare.
                 if (g != w && (qAlpha(g) != 0 || qAlpha(w) != 0))
                     QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is #%3, the artwork has #%4")
-                                         .arg(x).arg(y)
+                                         .arg(x)
+                                         .arg(y)
                                          .arg(g, 8, 16, QLatin1Char('0'))
                                          .arg(w, 8, 16, QLatin1Char('0'))));
             }
@@ -97,8 +98,8 @@ private slots:
         const QByteArray head = file.read(4096);
         QVERIFY(head.size() > 0x40 && head.startsWith("MZ"));
         const auto u32 = [&](int at) {
-            return quint32(quint8(head[at])) | quint32(quint8(head[at + 1])) << 8
-                | quint32(quint8(head[at + 2])) << 16 | quint32(quint8(head[at + 3])) << 24;
+            return quint32(quint8(head[at])) | quint32(quint8(head[at + 1])) << 8 | quint32(quint8(head[at + 2])) << 16
+                | quint32(quint8(head[at + 3])) << 24;
         };
         const int pe = int(u32(0x3C));
         QVERIFY(pe + 0x5E < head.size());

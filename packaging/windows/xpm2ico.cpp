@@ -39,9 +39,9 @@ QByteArray bmpEntry(const QImage &argb)
     put32(out, 40);
     put32(out, std::uint32_t(w));
     put32(out, std::uint32_t(2 * h));
-    put16(out, 1);   // planes
-    put16(out, 32);  // bits per pixel
-    put32(out, 0);   // BI_RGB
+    put16(out, 1); // planes
+    put16(out, 32); // bits per pixel
+    put32(out, 0); // BI_RGB
     put32(out, std::uint32_t(w * h * 4 + maskRow * h));
     put32(out, 0);
     put32(out, 0);
@@ -67,7 +67,7 @@ QByteArray bmpEntry(const QImage &argb)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -89,12 +89,12 @@ int main(int argc, char **argv)
             return 1;
         }
         if (size < 1 || size > 256 || image.width() != size || image.height() != size) {
-            std::fprintf(stderr, "xpm2ico: %s is %dx%d, not %dx%d\n", argv[i + 1], image.width(), image.height(),
-                         size, size);
+            std::fprintf(
+                stderr, "xpm2ico: %s is %dx%d, not %dx%d\n", argv[i + 1], image.width(), image.height(), size, size);
             return 1;
         }
         // ARGB keeps the transparent pixels of the artwork.
-        entries.append({size, bmpEntry(image.convertToFormat(QImage::Format_ARGB32))});
+        entries.append({ size, bmpEntry(image.convertToFormat(QImage::Format_ARGB32)) });
     }
 
     // ICONDIR, then one ICONDIRENTRY per image, then the images.
@@ -104,12 +104,12 @@ int main(int argc, char **argv)
     put16(ico, unsigned(entries.size()));
     std::uint32_t offset = 6 + 16 * std::uint32_t(entries.size());
     for (const Entry &e : entries) {
-        ico.append(char(e.size == 256 ? 0 : e.size));  // width; 0 stands for 256
-        ico.append(char(e.size == 256 ? 0 : e.size));  // height
-        ico.append(char(0));                           // no palette
-        ico.append(char(0));                           // reserved
-        put16(ico, 1);                                 // colour planes
-        put16(ico, 32);                                // bits per pixel
+        ico.append(char(e.size == 256 ? 0 : e.size)); // width; 0 stands for 256
+        ico.append(char(e.size == 256 ? 0 : e.size)); // height
+        ico.append(char(0)); // no palette
+        ico.append(char(0)); // reserved
+        put16(ico, 1); // colour planes
+        put16(ico, 32); // bits per pixel
         put32(ico, std::uint32_t(e.data.size()));
         put32(ico, offset);
         offset += std::uint32_t(e.data.size());
