@@ -27,6 +27,12 @@ VIAddVersionKey /LANG=1041 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1041 "FileDescription" "${PRODUCT} ${VERSION} setup"
 VIAddVersionKey /LANG=1041 "CompanyName" "the kalovin authors"
 VIAddVersionKey /LANG=1041 "LegalCopyright" "Copyright (c) the kalovin authors (MIT licence)"
+VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} setup"
+VIAddVersionKey /LANG=1033 "CompanyName" "the kalovin authors"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) the kalovin authors (MIT licence)"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -35,7 +41,10 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "Copyright (c) the kalovin authors (
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+; Japanese by default; English where Windows speaks it (the installer picks
+; the user's language when it has it).
 !insertmacro MUI_LANGUAGE "Japanese"
+!insertmacro MUI_LANGUAGE "English"
 
 Function .onInit
   SetRegView 64
