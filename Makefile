@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # The tree remembers the set-up it was configured for (scripts/configure).
 configure = scripts/configure $(BUILD)
 
-.PHONY: all build run test screenshot package bench fuzz soak asan clean
+.PHONY: all build run test screenshot package bench fuzz soak asan clean windows test-windows
 
 all: build
 
@@ -29,6 +29,13 @@ screenshot: build
 
 package bench fuzz soak asan:
 	@scripts/$@
+
+# The Windows build, cross-compiled, and its tests under Wine (scripts/windows).
+windows:
+	@scripts/windows
+
+test-windows:
+	@scripts/windows test
 
 clean:
 	rm -rf $(BUILD)

@@ -293,8 +293,17 @@ QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
 
 }  // namespace
 
+#ifdef Q_OS_WIN
+// The fixed dialog frame, which Windows draws without a sizing border; the
+// system menu keeps the icon in the title bar.
+constexpr Qt::WindowFlags platformFrame = Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint;
+#else
+constexpr Qt::WindowFlags platformFrame = {};
+#endif
+
 Form1::Form1(ui::Platform &platform, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | platformFrame),
       platform_(platform)
 {
     static const bool accessibleInstalled = (QAccessible::installFactory(accessibleFactory), true);

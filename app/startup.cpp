@@ -32,6 +32,10 @@ void preferX11()
 
 QString displayProblem()
 {
+#ifdef Q_OS_WIN
+    // Windows always has its desktop.
+    return {};
+#endif
     // A platform the user chose that needs no display (offscreen, vnc) is
     // Qt's affair; xcb and wayland need one of the two.
     const QString chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
@@ -74,6 +78,11 @@ void setupApplication(QApplication &app)
                                                                          : QApplication::style()->name();
     app.setStyle(new ui::KalovinStyle(QStyleFactory::create(base)));
     QApplication::setFont(ui::japaneseUiFont());
+#ifdef Q_OS_WIN
+    // The light palette of a Linux desktop without a theme, so that the
+    // message boxes look the same on both too.
+    QApplication::setPalette(QApplication::style()->standardPalette());
+#endif
 
     auto *translator = new QTranslator(&app);
     if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -10,7 +10,9 @@
 
 #include <array>
 #include <utility>
+#if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
+#endif
 
 namespace kalovin::ui {
 namespace {
@@ -68,8 +70,10 @@ protected:
 
 void flushDisplay()
 {
+#if QT_CONFIG(xcb)
     if (xcb_connection_t *c = x11Connection())
         xcb_flush(c);
+#endif
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <qdrawutil.h>
 #include <QStyleOption>
 
+#ifndef Q_OS_WIN
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <iterator>
 
@@ -56,6 +58,15 @@ QPalette classicPalette()
 
 QFont japaneseUiFont()
 {
+#ifdef Q_OS_WIN
+    // Windows has no fontconfig to ask. MS Gothic is the gothic whose
+    // half-width digits are half its full-width characters; IPAGothic takes
+    // its place where it is installed instead (Wine uses the host's fonts).
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"), QStringLiteral("Yu Gothic UI")});
+    font.setPointSize(9);
+    return font;
+#else
     // Asked once: the answer does not change while the program runs.
     static const QString family = [] {
         QString name;
@@ -75,6 +86,7 @@ QFont japaneseUiFont()
         return name;
     }();
     return QFont(family.isEmpty() ? QStringLiteral("sans-serif") : family, 9);
+#endif
 }
 
 int KalovinStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,

@@ -14,9 +14,9 @@ namespace kalovin::ui {
 // none falls through to the desktop's colours.
 QPalette classicPalette();
 
-// fontconfig's best match for a Japanese sans-serif of dual width, at 9
-// points: a gothic whose half-width characters are half its full-width ones
-// (IPAGothic from the set-up), so that "255" takes 18 of a readout's 23 px.
+// fontconfig's best match for a Japanese sans-serif of dual width (MS Gothic
+// on Windows), at 9 points: a gothic whose half-width characters are half its
+// full-width ones (IPAGothic from the set-up), so that "255" takes 18 of a readout's 23 px.
 // (IPAexGothic, proportional, sets it 22.6 px wide.)
 QFont japaneseUiFont();
 

@@ -3,14 +3,23 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+#ifdef Q_OS_WIN
+#include <QEvent>
+#include <QMetaObject>
+#endif
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
+#if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
+#endif
 
 namespace kalovin::ui {
+
+#if QT_CONFIG(xcb)
 namespace {
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
@@ -59,6 +68,68 @@ void skipTaskbar(QWidget *window)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(atoms.size()), atoms.data());
 }
+
+#else
+
+xcb_connection_t *x11Connection() { return nullptr; }
+
+#ifdef Q_OS_WIN
+namespace {
+
+// Windows gives a task-bar button to every shown top-level window that has no
+// owner. A tool window would lose it too, but with a tool window's small
+// frame; an owner that is never shown keeps the dialog frame. Qt sets the
+// owner from the transient parent each time it shows the window.
+class TaskbarOwner final : public QObject {
+public:
+    explicit TaskbarOwner(QWindow *window)
+        : QObject(window), window_(window)
+    {
+        owner_.create();
+        window->setTransientParent(&owner_);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // Qt ends the program when the last window without a transient parent
+        // closes: the close box and Alt+F4 must still do that. The owner comes
+        // back if the window stays open.
+        if (event->type() == QEvent::Close) {
+            window_->setTransientParent(nullptr);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (window_->isVisible())
+                        window_->setTransientParent(&owner_);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWindow *window_;
+    QWindow owner_;
+};
+
+}  // namespace
+
+void skipTaskbar(QWidget *window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("windows"))
+        return;
+    window->winId();
+    QWindow *handle = window->windowHandle();
+    if (handle && !handle->transientParent() && !handle->findChild<TaskbarOwner *>())
+        new TaskbarOwner(handle);
+}
+#else
+void skipTaskbar(QWidget *) {}
+#endif
+
+#endif
 
 void keepNormalState(QWidget *window)
 {

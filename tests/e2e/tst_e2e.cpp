@@ -43,6 +43,10 @@ QString programPath()
     return fromEnv.isEmpty() ? QStringLiteral(KALOVIN_BINARY) : fromEnv;
 }
 
+// What the program is started through, if anything: the Windows build's
+// wine-run (scripts/windows test), for one.
+QStringList launcher() { return QProcess::splitCommand(qEnvironmentVariable("KALOVIN_LAUNCHER")); }
+
 QString artifactsRoot()
 {
     const QString fromEnv = qEnvironmentVariable("KALOVIN_E2E_ARTIFACTS");
@@ -103,7 +107,8 @@ struct Session {
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::MergedChannels);
         app.setStandardOutputFile(logFile());
-        app.start(programPath(), {});
+        const QStringList command = launcher() << programPath();
+        app.start(command.first(), command.mid(1));
         if (!app.waitForStarted(patience))
             return QStringLiteral("cannot start %1: %2").arg(programPath(), app.errorString());
         watchProgram(&app);

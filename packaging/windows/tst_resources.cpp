@@ -1,0 +1,114 @@
+// The Windows program as Windows reads it: the icon resource at 16 and 32
+// pixels (the XPM artwork, pixel for pixel, transparency included), the
+// version resource, and the GUI subsystem (no console window).
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QTest>
+
+#include <windows.h>
+
+namespace {
+
+const QString exe = QStringLiteral(KALOVIN_EXE);
+
+QString versionString(const std::vector<char> &info, const wchar_t *name)
+{
+    void *value = nullptr;
+    UINT length = 0;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\041104B0\\") + name;
+    if (!VerQueryValueW(info.data(), path.c_str(), &value, &length) || !value)
+        return QStringLiteral("(none)");
+    return QString::fromWCharArray(static_cast<const wchar_t *>(value));
+}
+
+} // namespace
+
+class TestResources : public QObject {
+    Q_OBJECT
+
+private slots:
+    void icon_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("xpm");
+        QTest::newRow("16") << 16 << QStringLiteral(KALOVIN_XPM16);
+        QTest::newRow("32") << 32 << QStringLiteral(KALOVIN_XPM32);
+    }
+
+    void icon()
+    {
+        QFETCH(int, size);
+        QFETCH(QString, xpm);
+        HMODULE module = LoadLibraryExW(reinterpret_cast<const wchar_t *>(exe.utf16()), nullptr,
+            LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        QVERIFY2(module, qPrintable(exe));
+        auto *icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
+        QVERIFY2(icon, "no icon resource 1");
+        const QImage got = QImage::fromHICON(icon).convertToFormat(QImage::Format_ARGB32);
+        DestroyIcon(icon);
+        FreeLibrary(module);
+
+        QImageReader reader(xpm, "xpm");
+        const QImage want = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(!want.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(got.size(), want.size());
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QRgb g = got.pixel(x, y), w = want.pixel(x, y);
+                // A transparent pixel has no colour to compare.
+                if (g != w && (qAlpha(g) != 0 || qAlpha(w) != 0))
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is #%3, the artwork has #%4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(g, 8, 16, QLatin1Char('0'))
+                                         .arg(w, 8, 16, QLatin1Char('0'))));
+            }
+        }
+    }
+
+    void version()
+    {
+        const auto *path = reinterpret_cast<const wchar_t *>(exe.utf16());
+        DWORD handle = 0;
+        const DWORD size = GetFileVersionInfoSizeW(path, &handle);
+        QVERIFY2(size > 0, "no version resource");
+        std::vector<char> info(size);
+        QVERIFY(GetFileVersionInfoW(path, 0, size, info.data()));
+
+        VS_FIXEDFILEINFO *fixed = nullptr;
+        UINT length = 0;
+        QVERIFY(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void **>(&fixed), &length));
+        QCOMPARE(HIWORD(fixed->dwProductVersionMS), 4u);
+        QCOMPARE(LOWORD(fixed->dwProductVersionMS), 0u);
+        QCOMPARE(fixed->dwFileType, DWORD(VFT_APP));
+
+        QCOMPARE(versionString(info, L"ProductName"), QString::fromUtf16(u"ＫＡＬＯＶＩＮ"));
+        QCOMPARE(versionString(info, L"ProductVersion"), QStringLiteral("4.0"));
+        QCOMPARE(versionString(info, L"FileVersion"), QStringLiteral("4.0"));
+        QCOMPARE(versionString(info, L"OriginalFilename"), QStringLiteral("kalovin.exe"));
+    }
+
+    // The PE header's subsystem field: 2 is the Windows GUI, 3 the console.
+    void guiSubsystem()
+    {
+        QFile file(exe);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(exe));
+        const QByteArray head = file.read(4096);
+        QVERIFY(head.size() > 0x40 && head.startsWith("MZ"));
+        const auto u32 = [&](int at) {
+            return quint32(quint8(head[at])) | quint32(quint8(head[at + 1])) << 8 | quint32(quint8(head[at + 2])) << 16
+                | quint32(quint8(head[at + 3])) << 24;
+        };
+        const int pe = int(u32(0x3C));
+        QVERIFY(pe + 0x5E < head.size());
+        QCOMPARE(head.mid(pe, 4), QByteArray("PE\0\0", 4));
+        // The optional header follows the 24 bytes of signature and file header.
+        const int subsystem = quint8(head[pe + 24 + 68]) | quint8(head[pe + 24 + 69]) << 8;
+        QCOMPARE(subsystem, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResources)
+#include "tst_resources.moc"
