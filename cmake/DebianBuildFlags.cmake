@@ -13,9 +13,10 @@
 #   library of Debian 12 has.
 # The optimisation level stays the build type's, and no debug information is
 # made that the stripped package would drop again. Other build types (the
-# default build, the sanitizer build) keep the compiler's defaults.
+# default build, the sanitizer build) keep the compiler's defaults, and so
+# does the Windows cross build, whose linker knows none of these ELF options.
 option(KALOVIN_DEB_BUILDFLAGS "Release builds take the hardened flags of dpkg-buildflags" ON)
-if(NOT KALOVIN_DEB_BUILDFLAGS OR NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+if(NOT KALOVIN_DEB_BUILDFLAGS OR NOT CMAKE_BUILD_TYPE STREQUAL "Release" OR WIN32)
     return()
 endif()
 
