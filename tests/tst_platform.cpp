@@ -256,6 +256,9 @@ void TestPlatform::buttonOrderOnGnome()
     // theme, where only the program's own order keeps OK before Cancel.
     if (onGnome())
         QSKIP("this is the child");
+#ifdef Q_OS_WIN
+    QSKIP("GNOME's button order is an X11 desktop's; Windows has its own");
+#endif
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         QFAIL("Xvfb is not installed: run scripts/deps test");
