@@ -22,14 +22,9 @@ using namespace e2e;
 
 namespace {
 
-constexpr Rgb black = rgb(0, 0, 0);
-constexpr Rgb white = rgb(255, 255, 255);
-constexpr Rgb grey = rgb(0xC0, 0xC0, 0xC0);
 constexpr Rgb red = rgb(255, 0, 0);
 constexpr Rgb green = rgb(0, 192, 0);
 constexpr Rgb blue = rgb(0, 0, 255);
-// A thin sunken border: dark above and left, white below and right.
-constexpr Rgb borderDark = rgb(128, 128, 128);
 // The toolkit's own window colour, which the message boxes keep.
 constexpr Rgb dialogGrey = rgb(0xEF, 0xEF, 0xEF);
 

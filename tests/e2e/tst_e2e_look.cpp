@@ -18,11 +18,6 @@ using namespace e2e;
 
 namespace {
 
-constexpr Rgb black = rgb(0, 0, 0);
-constexpr Rgb white = rgb(255, 255, 255);
-constexpr Rgb grey = rgb(0xC0, 0xC0, 0xC0);
-constexpr Rgb borderDark = rgb(128, 128, 128);
-
 int level(Rgb c) { return int((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) / 3; }
 
 void save(const Shot &shot, const QString &file)
