@@ -46,7 +46,7 @@ constexpr Rgb rgb(int red, int green, int blue) { return Rgb(red) << 16 | Rgb(gr
 // The design's colours that every scenario looks for.
 constexpr Rgb black = rgb(0, 0, 0);
 constexpr Rgb white = rgb(255, 255, 255);
-constexpr Rgb grey = rgb(0xC0, 0xC0, 0xC0);  // the window
+constexpr Rgb grey = rgb(0xC0, 0xC0, 0xC0); // the window
 // A thin sunken border: dark above and left, white below and right.
 constexpr Rgb borderDark = rgb(128, 128, 128);
 QString hex(Rgb colour);

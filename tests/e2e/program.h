@@ -59,8 +59,7 @@ struct Program {
         process.setStandardOutputFile(log);
         // KALOVIN_LAUNCHER runs the program through another one (wine for the
         // Windows build).
-        const QStringList command
-            = QProcess::splitCommand(qEnvironmentVariable("KALOVIN_LAUNCHER")) << kalovinPath();
+        const QStringList command = QProcess::splitCommand(qEnvironmentVariable("KALOVIN_LAUNCHER")) << kalovinPath();
         process.start(command.first(), command.mid(1) + arguments);
         if (!process.waitForStarted(patience))
             return QStringLiteral("cannot start %1: %2").arg(kalovinPath(), process.errorString());
