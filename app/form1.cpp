@@ -28,26 +28,26 @@ namespace {
 enum class Kind { Picture, Label, Slider, Frame, Option, Command, Combo };
 
 enum Flag : unsigned {
-    Framed = 1,        // thin sunken border
+    Framed = 1, // thin sunken border
     RightAligned = 2,
-    Selected = 4,      // option selected at creation
+    Selected = 4, // option selected at creation
     NoTabStop = 8,
-    OnTop = 16,        // lies over the neighbour it overlaps
+    OnTop = 16, // lies over the neighbour it overlaps
 };
 
-constexpr int Default = -1;      // the platform's colour for the kind
-constexpr int Transparent = -2;  // no background of its own
+constexpr int Default = -1; // the platform's colour for the kind
+constexpr int Transparent = -2; // no background of its own
 
 struct Control {
     const char *name;
     Kind kind;
-    const char *in;  // container
-    int left, top, width, height;  // twips, from the container's inner top-left
+    const char *in; // container
+    int left, top, width, height; // twips, from the container's inner top-left
     const char16_t *caption;
-    int text, back;  // colour values 0x00BBGGRR, or Default / Transparent
+    int text, back; // colour values 0x00BBGGRR, or Default / Transparent
     unsigned flags;
     int tabIndex;
-    const char16_t *accessibleName;  // where the caption does not say what it is
+    const char16_t *accessibleName; // where the caption does not say what it is
 };
 
 constexpr int grey = 0xC0C0C0;
@@ -55,40 +55,48 @@ constexpr int white = 0xFFFFFF;
 
 // The window in its design state.
 constexpr Control design[] = {
-    {"Picture1", Kind::Picture, "Form1", 120, 120, 6615, 2535, nullptr, Default, 0x000000, Framed, 0, u"プレビュー"},
-    {"Label1", Kind::Label, "Picture1", 1680, 840, 2895, 855, u"文字の色", 0xFFFFFF, Transparent, 0, 1, nullptr},
-    {"Label2", Kind::Label, "Form1", 120, 2760, 255, 255, u"赤", 0x0000FF, white, Framed | RightAligned, 6, nullptr},
-    {"Slider1", Kind::Slider, "Form1", 480, 2760, 5055, 255, nullptr, Default, Default, 0, 31, u"赤"},
-    {"Label5", Kind::Label, "Form1", 5640, 2760, 375, 255, u"", Default, white, Framed | RightAligned, 9, u"赤 16進"},
-    {"Label6", Kind::Label, "Form1", 6120, 2760, 375, 255, u"", Default, white, Framed | RightAligned, 10, u"赤 10進"},
-    {"Label3", Kind::Label, "Form1", 120, 3120, 255, 255, u"緑", 0x00C000, white, Framed | RightAligned, 7, nullptr},
-    {"Slider2", Kind::Slider, "Form1", 480, 3120, 5055, 255, nullptr, Default, Default, 0, 32, u"緑"},
-    {"Label7", Kind::Label, "Form1", 5640, 3120, 375, 255, u"", Default, white, Framed | RightAligned, 11, u"緑 16進"},
-    {"Label8", Kind::Label, "Form1", 6120, 3120, 375, 255, u"", Default, white, Framed | RightAligned, 12, u"緑 10進"},
-    {"Label4", Kind::Label, "Form1", 120, 3480, 255, 255, u"青", 0xFF0000, white, Framed | RightAligned, 8, nullptr},
-    {"Slider3", Kind::Slider, "Form1", 480, 3480, 5055, 255, nullptr, Default, Default, 0, 33, u"青"},
-    {"Label9", Kind::Label, "Form1", 5640, 3480, 375, 255, u"", Default, white, Framed | RightAligned, 13, u"青 16進"},
-    {"Label10", Kind::Label, "Form1", 6120, 3480, 375, 255, u"", Default, white, Framed | RightAligned, 14, u"青 10進"},
-    {"Frame2", Kind::Frame, "Form1", 120, 3840, 1695, 735, u"色の選択", Default, grey, 0, 15, nullptr},
-    {"Option1", Kind::Option, "Frame2", 120, 360, 735, 255, u"背景", Default, grey, Selected, 16, nullptr},
-    {"Option2", Kind::Option, "Frame2", 840, 360, 735, 255, u"文字", Default, grey, OnTop, 17, nullptr},
-    {"Frame1", Kind::Frame, "Form1", 1920, 3840, 2775, 735, u"クリップボードにコピー", Default, grey, 0, 2, nullptr},
-    {"Option3", Kind::Option, "Frame1", 120, 360, 975, 255, u"ＲＧＢ", Default, grey, Selected, 3, nullptr},
-    {"Option4", Kind::Option, "Frame1", 960, 360, 855, 255, u"２５６色", Default, grey, OnTop, 4, nullptr},
-    {"Command1", Kind::Command, "Frame1", 1920, 240, 615, 375, u"実行", Default, grey, 0, 5, nullptr},
-    {"Command3", Kind::Command, "Form1", 4800, 4080, 975, 375, u"数値入力", Default, grey, OnTop, 19, nullptr},
-    {"Command2", Kind::Command, "Form1", 5760, 4080, 975, 375, u"終了", Default, grey, 0, 18, nullptr},
-    {"Frame3", Kind::Frame, "Form1", 120, 4680, 6135, 1095, u"数値入力", Default, grey, 0, 20, nullptr},
-    {"Option5", Kind::Option, "Frame3", 240, 360, 1215, 255, u"ＲＧＢ入力", Default, grey, NoTabStop, 21, nullptr},
-    {"Option6", Kind::Option, "Frame3", 240, 720, 1215, 255, u"２５６色入力", Default, grey, NoTabStop, 22, nullptr},
-    {"Label11", Kind::Label, "Frame3", 1800, 240, 255, 255, u"赤", 0x0000FF, white, Framed | RightAligned, 28, nullptr},
-    {"Label12", Kind::Label, "Frame3", 2640, 240, 255, 255, u"緑", 0x00C000, white, Framed | RightAligned, 29, nullptr},
-    {"Label13", Kind::Label, "Frame3", 3480, 240, 255, 255, u"青", 0xFF0000, white, Framed | RightAligned, 30, nullptr},
-    {"Combo1", Kind::Combo, "Frame3", 1800, 600, 735, 300, u"--", Default, Default, NoTabStop, 23, u"赤"},
-    {"Combo2", Kind::Combo, "Frame3", 2640, 600, 735, 300, u"--", Default, Default, NoTabStop, 24, u"緑"},
-    {"Combo3", Kind::Combo, "Frame3", 3480, 600, 735, 300, u"--", Default, Default, NoTabStop, 25, u"青"},
-    {"Command4", Kind::Command, "Frame3", 4440, 600, 735, 375, u"Done", Default, Default, NoTabStop, 26, nullptr},
-    {"Command5", Kind::Command, "Frame3", 5280, 600, 735, 375, u"Cansel", Default, Default, NoTabStop, 27, nullptr},
+    { "Picture1", Kind::Picture, "Form1", 120, 120, 6615, 2535, nullptr, Default, 0x000000, Framed, 0, u"プレビュー" },
+    { "Label1", Kind::Label, "Picture1", 1680, 840, 2895, 855, u"文字の色", 0xFFFFFF, Transparent, 0, 1, nullptr },
+    { "Label2", Kind::Label, "Form1", 120, 2760, 255, 255, u"赤", 0x0000FF, white, Framed | RightAligned, 6, nullptr },
+    { "Slider1", Kind::Slider, "Form1", 480, 2760, 5055, 255, nullptr, Default, Default, 0, 31, u"赤" },
+    { "Label5", Kind::Label, "Form1", 5640, 2760, 375, 255, u"", Default, white, Framed | RightAligned, 9, u"赤 16進" },
+    { "Label6", Kind::Label, "Form1", 6120, 2760, 375, 255, u"", Default, white, Framed | RightAligned, 10,
+        u"赤 10進" },
+    { "Label3", Kind::Label, "Form1", 120, 3120, 255, 255, u"緑", 0x00C000, white, Framed | RightAligned, 7, nullptr },
+    { "Slider2", Kind::Slider, "Form1", 480, 3120, 5055, 255, nullptr, Default, Default, 0, 32, u"緑" },
+    { "Label7", Kind::Label, "Form1", 5640, 3120, 375, 255, u"", Default, white, Framed | RightAligned, 11,
+        u"緑 16進" },
+    { "Label8", Kind::Label, "Form1", 6120, 3120, 375, 255, u"", Default, white, Framed | RightAligned, 12,
+        u"緑 10進" },
+    { "Label4", Kind::Label, "Form1", 120, 3480, 255, 255, u"青", 0xFF0000, white, Framed | RightAligned, 8, nullptr },
+    { "Slider3", Kind::Slider, "Form1", 480, 3480, 5055, 255, nullptr, Default, Default, 0, 33, u"青" },
+    { "Label9", Kind::Label, "Form1", 5640, 3480, 375, 255, u"", Default, white, Framed | RightAligned, 13,
+        u"青 16進" },
+    { "Label10", Kind::Label, "Form1", 6120, 3480, 375, 255, u"", Default, white, Framed | RightAligned, 14,
+        u"青 10進" },
+    { "Frame2", Kind::Frame, "Form1", 120, 3840, 1695, 735, u"色の選択", Default, grey, 0, 15, nullptr },
+    { "Option1", Kind::Option, "Frame2", 120, 360, 735, 255, u"背景", Default, grey, Selected, 16, nullptr },
+    { "Option2", Kind::Option, "Frame2", 840, 360, 735, 255, u"文字", Default, grey, OnTop, 17, nullptr },
+    { "Frame1", Kind::Frame, "Form1", 1920, 3840, 2775, 735, u"クリップボードにコピー", Default, grey, 0, 2, nullptr },
+    { "Option3", Kind::Option, "Frame1", 120, 360, 975, 255, u"ＲＧＢ", Default, grey, Selected, 3, nullptr },
+    { "Option4", Kind::Option, "Frame1", 960, 360, 855, 255, u"２５６色", Default, grey, OnTop, 4, nullptr },
+    { "Command1", Kind::Command, "Frame1", 1920, 240, 615, 375, u"実行", Default, grey, 0, 5, nullptr },
+    { "Command3", Kind::Command, "Form1", 4800, 4080, 975, 375, u"数値入力", Default, grey, OnTop, 19, nullptr },
+    { "Command2", Kind::Command, "Form1", 5760, 4080, 975, 375, u"終了", Default, grey, 0, 18, nullptr },
+    { "Frame3", Kind::Frame, "Form1", 120, 4680, 6135, 1095, u"数値入力", Default, grey, 0, 20, nullptr },
+    { "Option5", Kind::Option, "Frame3", 240, 360, 1215, 255, u"ＲＧＢ入力", Default, grey, NoTabStop, 21, nullptr },
+    { "Option6", Kind::Option, "Frame3", 240, 720, 1215, 255, u"２５６色入力", Default, grey, NoTabStop, 22, nullptr },
+    { "Label11", Kind::Label, "Frame3", 1800, 240, 255, 255, u"赤", 0x0000FF, white, Framed | RightAligned, 28,
+        nullptr },
+    { "Label12", Kind::Label, "Frame3", 2640, 240, 255, 255, u"緑", 0x00C000, white, Framed | RightAligned, 29,
+        nullptr },
+    { "Label13", Kind::Label, "Frame3", 3480, 240, 255, 255, u"青", 0xFF0000, white, Framed | RightAligned, 30,
+        nullptr },
+    { "Combo1", Kind::Combo, "Frame3", 1800, 600, 735, 300, u"--", Default, Default, NoTabStop, 23, u"赤" },
+    { "Combo2", Kind::Combo, "Frame3", 2640, 600, 735, 300, u"--", Default, Default, NoTabStop, 24, u"緑" },
+    { "Combo3", Kind::Combo, "Frame3", 3480, 600, 735, 300, u"--", Default, Default, NoTabStop, 25, u"青" },
+    { "Command4", Kind::Command, "Frame3", 4440, 600, 735, 375, u"Done", Default, Default, NoTabStop, 26, nullptr },
+    { "Command5", Kind::Command, "Frame3", 5280, 600, 735, 375, u"Cansel", Default, Default, NoTabStop, 27, nullptr },
 };
 static_assert(std::size(design) == 34);
 
@@ -106,20 +114,20 @@ struct Wiring {
 // Change is QAbstractSlider::valueChanged: every real change of position,
 // whatever made it.
 constexpr Wiring wiring[] = {
-    {"Slider1", Event::Change, &Form1::Slider1_Change},
-    {"Slider2", Event::Change, &Form1::Slider2_Change},
-    {"Slider3", Event::Change, &Form1::Slider3_Change},
-    {"Option1", Event::Click, &Form1::Option1_Click},
-    {"Option2", Event::Click, &Form1::Option2_Click},
-    {"Option3", Event::Click, &Form1::Option3_Click},
-    {"Option4", Event::Click, &Form1::Option4_Click},
-    {"Command1", Event::Click, &Form1::Command1_Click},
-    {"Command3", Event::Click, &Form1::Command3_Click},
-    {"Option5", Event::Click, &Form1::Option5_Click},
-    {"Option6", Event::Click, &Form1::Option6_Click},
-    {"Command4", Event::Click, &Form1::Command4_Click},
-    {"Command5", Event::Click, &Form1::Command5_Click},
-    {"Command2", Event::Click, &Form1::Command2_Click},
+    { "Slider1", Event::Change, &Form1::Slider1_Change },
+    { "Slider2", Event::Change, &Form1::Slider2_Change },
+    { "Slider3", Event::Change, &Form1::Slider3_Change },
+    { "Option1", Event::Click, &Form1::Option1_Click },
+    { "Option2", Event::Click, &Form1::Option2_Click },
+    { "Option3", Event::Click, &Form1::Option3_Click },
+    { "Option4", Event::Click, &Form1::Option4_Click },
+    { "Command1", Event::Click, &Form1::Command1_Click },
+    { "Command3", Event::Click, &Form1::Command3_Click },
+    { "Option5", Event::Click, &Form1::Option5_Click },
+    { "Option6", Event::Click, &Form1::Option6_Click },
+    { "Command4", Event::Click, &Form1::Command4_Click },
+    { "Command5", Event::Click, &Form1::Command5_Click },
+    { "Command2", Event::Click, &Form1::Command2_Click },
 };
 
 constexpr const char *readoutNameProperty = "kalovinReadoutName";
@@ -130,7 +138,7 @@ QString qstr(const std::u16string &s) { return QString::fromStdU16String(s); }
 
 std::u16string_view view(const QString &s)
 {
-    return {reinterpret_cast<const char16_t *>(s.utf16()), static_cast<std::size_t>(s.size())};
+    return { reinterpret_cast<const char16_t *>(s.utf16()), static_cast<std::size_t>(s.size()) };
 }
 
 void setColour(QWidget *w, QPalette::ColorRole role, int value)
@@ -174,8 +182,7 @@ QWidget *makeControl(const Control &c, QWidget *parent)
         w->setValue(0);
         return w;
     }
-    case Kind::Frame:
-        return new QGroupBox(caption, parent);
+    case Kind::Frame: return new QGroupBox(caption, parent);
     case Kind::Option: {
         auto *w = new QRadioButton(caption, parent);
         w->setChecked(c.flags & Selected);
@@ -183,13 +190,13 @@ QWidget *makeControl(const Control &c, QWidget *parent)
     }
     case Kind::Command: {
         auto *w = new QPushButton(caption, parent);
-        w->setAutoDefault(false);  // no button is the window's default
+        w->setAutoDefault(false); // no button is the window's default
         return w;
     }
     case Kind::Combo: {
         auto *w = new QComboBox(parent);
         w->setEditable(true);
-        w->setInsertPolicy(QComboBox::NoInsert);  // Enter never adds the typed text
+        w->setInsertPolicy(QComboBox::NoInsert); // Enter never adds the typed text
         // Inline completion would change what the user typed into a list entry.
         w->setCompleter(nullptr);
         w->setEditText(caption);
@@ -205,7 +212,10 @@ QWidget *makeControl(const Control &c, QWidget *parent)
 // itself would report them as showing.
 class WindowAccessible final : public QAccessibleWidget {
 public:
-    explicit WindowAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Window) {}
+    explicit WindowAccessible(QWidget *w)
+        : QAccessibleWidget(w, QAccessible::Window)
+    {
+    }
 
     int childCount() const override { return int(inView().size()); }
     QAccessibleInterface *child(int index) const override
@@ -236,7 +246,10 @@ private:
 // children are the list and the text field, as in Qt's own.
 class ValueListAccessible final : public QAccessibleWidget {
 public:
-    explicit ValueListAccessible(QComboBox *w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+    explicit ValueListAccessible(QComboBox *w)
+        : QAccessibleWidget(w, QAccessible::ComboBox)
+    {
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -263,7 +276,7 @@ public:
             return 1;
         return -1;
     }
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    QStringList actionNames() const override { return { showMenuAction(), pressAction() }; }
     void doAction(const QString &action) override
     {
         if (action == showMenuAction() || action == pressAction()) {
@@ -291,7 +304,7 @@ QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 #ifdef Q_OS_WIN
 // The fixed dialog frame, which Windows draws without a sizing border; the
@@ -302,9 +315,9 @@ constexpr Qt::WindowFlags platformFrame = {};
 #endif
 
 Form1::Form1(ui::Platform &platform, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | platformFrame),
-      platform_(platform)
+    : QWidget(
+        parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | platformFrame)
+    , platform_(platform)
 {
     static const bool accessibleInstalled = (QAccessible::installFactory(accessibleFactory), true);
     Q_UNUSED(accessibleInstalled);
@@ -328,7 +341,7 @@ void Form1::build()
         // Fusion's disabled text is a light grey that vanishes on this
         // window's 0xC0C0C0: the captions of the controls the panel disables
         // stay readable in the darker grey of disabled text on such windows.
-        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        for (auto role : { QPalette::WindowText, QPalette::ButtonText, QPalette::Text })
             p.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
         setPalette(p);
     }
@@ -391,8 +404,8 @@ void Form1::build()
     }
     // Each channel caption labels its slider and its value list, a relation
     // that screen readers follow. No caption has an access key, so this adds none.
-    for (const auto &[caption, buddy] : {std::pair{"Label2", "Slider1"}, {"Label3", "Slider2"}, {"Label4", "Slider3"},
-                                         {"Label11", "Combo1"}, {"Label12", "Combo2"}, {"Label13", "Combo3"}})
+    for (const auto &[caption, buddy] : { std::pair { "Label2", "Slider1" }, { "Label3", "Slider2" },
+             { "Label4", "Slider3" }, { "Label11", "Combo1" }, { "Label12", "Combo2" }, { "Label13", "Combo3" } })
         static_cast<QLabel *>(control(caption))->setBuddy(control(buddy));
     // The picture area has no handlers and never takes the focus.
     control("Picture1")->setFocusPolicy(Qt::NoFocus);
@@ -404,22 +417,35 @@ void Form1::wire()
         QWidget *source = control(w.control);
         const auto handler = w.handler;
         if (w.event == Event::Change)
-            connect(static_cast<QSlider *>(source), &QSlider::valueChanged, this, [this, handler] { (this->*handler)(); });
+            connect(
+                static_cast<QSlider *>(source), &QSlider::valueChanged, this, [this, handler] { (this->*handler)(); });
         else
             connect(static_cast<QAbstractButton *>(source), &QAbstractButton::clicked, this,
-                    [this, handler] { (this->*handler)(); });
+                [this, handler] { (this->*handler)(); });
     }
 }
 
 QWidget *Form1::control(const char *name) const { return controls_.value(QLatin1String(name)); }
-QSlider *Form1::slider(int k) const { return static_cast<QSlider *>(control(k == 1 ? "Slider1" : k == 2 ? "Slider2" : "Slider3")); }
-QLabel *Form1::hexReadout(int k) const { return static_cast<QLabel *>(control(k == 1 ? "Label5" : k == 2 ? "Label7" : "Label9")); }
-QLabel *Form1::decReadout(int k) const { return static_cast<QLabel *>(control(k == 1 ? "Label6" : k == 2 ? "Label8" : "Label10")); }
-QComboBox *Form1::combo(int k) const { return static_cast<QComboBox *>(control(k == 1 ? "Combo1" : k == 2 ? "Combo2" : "Combo3")); }
+QSlider *Form1::slider(int k) const
+{
+    return static_cast<QSlider *>(control(k == 1 ? "Slider1" : k == 2 ? "Slider2" : "Slider3"));
+}
+QLabel *Form1::hexReadout(int k) const
+{
+    return static_cast<QLabel *>(control(k == 1 ? "Label5" : k == 2 ? "Label7" : "Label9"));
+}
+QLabel *Form1::decReadout(int k) const
+{
+    return static_cast<QLabel *>(control(k == 1 ? "Label6" : k == 2 ? "Label8" : "Label10"));
+}
+QComboBox *Form1::combo(int k) const
+{
+    return static_cast<QComboBox *>(control(k == 1 ? "Combo1" : k == 2 ? "Combo2" : "Combo3"));
+}
 
 QRadioButton *Form1::option(int n) const
 {
-    static constexpr const char *names[] = {"Option1", "Option2", "Option3", "Option4", "Option5", "Option6"};
+    static constexpr const char *names[] = { "Option1", "Option2", "Option3", "Option4", "Option5", "Option6" };
     return static_cast<QRadioButton *>(control(names[n - 1]));
 }
 
@@ -503,7 +529,7 @@ void Form1::Slider3_Change() { sliderChange(3); }
 // set from code raise no Change, so nothing nests and "Done" rings no bells.
 void Form1::showTarget(std::int16_t red, std::int16_t green, std::int16_t blue)
 {
-    const std::int16_t channel[] = {red, green, blue};
+    const std::int16_t channel[] = { red, green, blue };
     for (int k = 1; k <= 3; ++k) {
         const QSignalBlocker quiet(slider(k));
         slider(k)->setValue(channel[k - 1]);
@@ -539,8 +565,9 @@ void Form1::Command1_Click()
     const bool hexadecimal = option(3)->isChecked();
     const bool backgroundTarget = option(1)->isChecked();
 
-    const char16_t *prompt = hexadecimal ? (backgroundTarget ? u"ＲＧＢ表記で背景色をコピーします" : u"ＲＧＢ表記で文字色をコピーします")
-                                         : (backgroundTarget ? u"２５６表記で背景色をコピーします" : u"２５６色表記で文字色をコピーします");
+    const char16_t *prompt = hexadecimal
+        ? (backgroundTarget ? u"ＲＧＢ表記で背景色をコピーします" : u"ＲＧＢ表記で文字色をコピーします")
+        : (backgroundTarget ? u"２５６表記で背景色をコピーします" : u"２５６色表記で文字色をコピーします");
     if (platform_.msgbox(QString::fromUtf16(prompt), ui::OkCancelQuestion, QString::fromUtf16(u"確認")) != ui::IdOk)
         return;
 
@@ -562,13 +589,14 @@ void Form1::Command2_Click()
 {
     if (inputModeGuard())
         return;
-    if (platform_.msgbox(QString::fromUtf16(u"終了しますか？"), ui::YesNoQuestion, QString::fromUtf16(u"終了確認")) == ui::IdYes)
+    if (platform_.msgbox(QString::fromUtf16(u"終了しますか？"), ui::YesNoQuestion, QString::fromUtf16(u"終了確認"))
+        == ui::IdYes)
         platform_.endProgram();
 }
 
 void Form1::setMainControlsEnabled(bool enabled)
 {
-    for (const char *name : {"Option1", "Option2", "Command1", "Command2", "Command3"})
+    for (const char *name : { "Option1", "Option2", "Command1", "Command2", "Command3" })
         control(name)->setEnabled(enabled);
 }
 
@@ -661,7 +689,7 @@ QList<Form1::TabStop> Form1::tabStops() const
     // are passed over. While the panel is open the order is the panel's own
     // controls alone, which the window's order leaves out: they are the only
     // way out of the panel.
-    std::array<int, 34> order{};
+    std::array<int, 34> order {};
     for (int i = 0; i < 34; ++i)
         order[i] = i;
     std::sort(order.begin(), order.end(), [this](int a, int b) { return tabIndex_[a] < tabIndex_[b]; });
@@ -681,8 +709,8 @@ QList<Form1::TabStop> Form1::tabStops() const
             // Members of one group follow each other in the order; the group
             // is one stop spanning their tab indexes, on its selected option
             // or, when none is selected, on its first.
-            if (!stops.isEmpty() && qobject_cast<QRadioButton *>(stops.last().widget) &&
-                stops.last().widget->parentWidget() == radio->parentWidget()) {
+            if (!stops.isEmpty() && qobject_cast<QRadioButton *>(stops.last().widget)
+                && stops.last().widget->parentWidget() == radio->parentWidget()) {
                 TabStop &group = stops.last();
                 group.last = tabIndex_[row];
                 if (radio->isChecked())
@@ -690,7 +718,7 @@ QList<Form1::TabStop> Form1::tabStops() const
                 continue;
             }
         }
-        stops.append({w, tabIndex_[row], tabIndex_[row]});
+        stops.append({ w, tabIndex_[row], tabIndex_[row] });
     }
     stops.removeIf([this](const TabStop &s) { return !s.widget->isEnabled() || !s.widget->isVisibleTo(this); });
     return stops;
@@ -761,4 +789,4 @@ bool Form1::focusNextPrevChild(bool next)
     return true;
 }
 
-}  // namespace kalovin
+} // namespace kalovin

@@ -36,11 +36,11 @@ constexpr int px(int twips) { return twips / 15; }
 class Form1 : public QWidget, public Form1State {
 public:
     // Window geometry in twips.
-    static constexpr int screenLeft = 1140;    // client area's top-left on the screen
+    static constexpr int screenLeft = 1140; // client area's top-left on the screen
     static constexpr int screenTop = 1515;
     static constexpr int clientWidth = 6780;
-    static constexpr int outerClosed = 5040;   // panel out of view
-    static constexpr int outerOpen = 6285;     // panel in view
+    static constexpr int outerClosed = 5040; // panel out of view
+    static constexpr int outerOpen = 6285; // panel in view
     static constexpr int frameAllowance = 405; // title bar and borders within an outer height
 
     explicit Form1(ui::Platform &platform, QWidget *parent = nullptr);
@@ -107,8 +107,8 @@ private:
 
     ui::Platform &platform_;
     QHash<QString, QWidget *> controls_;
-    std::array<int, 34> tabIndex_{};
-    std::array<QWidget *, 34> byRow_{};
+    std::array<int, 34> tabIndex_ {};
+    std::array<QWidget *, 34> byRow_ {};
 };
 
-}  // namespace kalovin
+} // namespace kalovin

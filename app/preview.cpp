@@ -45,4 +45,4 @@ void SampleLabel::paintEvent(QPaintEvent *)
     painter.drawStaticText(QPointF(r.left(), r.top() + (r.height() - laidOut_.size().height()) / 2), laidOut_);
 }
 
-}  // namespace kalovin
+} // namespace kalovin

@@ -34,4 +34,4 @@ private:
     QFont laidOutFont_;
 };
 
-}  // namespace kalovin
+} // namespace kalovin

@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
-#include <QPixmap>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -48,8 +48,8 @@ QString displayProblem()
         return {};
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return QStringLiteral("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
-    const QString plugin =
-        QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so");
+    const QString plugin
+        = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so");
     if (!QFile::exists(plugin))
         return QStringLiteral("only WAYLAND_DISPLAY is set (no DISPLAY), and Qt's Wayland plugin is missing: "
                               "install qt6-wayland");
@@ -62,7 +62,7 @@ QIcon applicationIcon()
     QIcon icon;
     // Read as XPM and nothing else: left to detect the format, Qt loads every
     // image plugin (gif, ico, jpeg with libjpeg) at start-up to ask them first.
-    for (const char *size : {"32", "16"}) {
+    for (const char *size : { "32", "16" }) {
         QImageReader reader(QStringLiteral(":/kalovin/kalovin-%1.xpm").arg(QLatin1String(size)), "xpm");
         reader.setAutoDetectImageFormat(false);
         icon.addPixmap(QPixmap::fromImage(reader.read()));
@@ -74,8 +74,8 @@ void setupApplication(QApplication &app)
 {
     // Fusion whatever style the desktop's theme names; QT_STYLE_OVERRIDE is
     // the user's own choice and stands.
-    const QString base = qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE") ? QStringLiteral("Fusion")
-                                                                         : QApplication::style()->name();
+    const QString base
+        = qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE") ? QStringLiteral("Fusion") : QApplication::style()->name();
     app.setStyle(new ui::KalovinStyle(QStyleFactory::create(base)));
     QApplication::setFont(ui::japaneseUiFont());
 #ifdef Q_OS_WIN
@@ -86,7 +86,7 @@ void setupApplication(QApplication &app)
 
     auto *translator = new QTranslator(&app);
     if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
     else
         delete translator;
@@ -104,7 +104,7 @@ int run(int argc, char **argv)
     // The program reads no command line: Qt gets only the program's name, so
     // that -style, -reverse, -qwindowgeometry and the like change nothing.
     int qtArgc = 1;
-    char *qtArgv[] = {argc > 0 ? argv[0] : const_cast<char *>("kalovin"), nullptr};
+    char *qtArgv[] = { argc > 0 ? argv[0] : const_cast<char *>("kalovin"), nullptr };
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("kalovin"));
     setupApplication(app);
@@ -116,4 +116,4 @@ int run(int argc, char **argv)
     return QApplication::exec();
 }
 
-}  // namespace kalovin
+} // namespace kalovin

@@ -24,4 +24,4 @@ QIcon applicationIcon();
 // Creates QApplication and Form1, shows the window and runs until the end.
 int run(int argc, char **argv);
 
-}  // namespace kalovin
+} // namespace kalovin

@@ -398,7 +398,8 @@ int main(int argc, char **argv)
             fail("unknown argument " + a);
     }
     if (kalovin.empty() || floorBinary.empty())
-        fail("usage: kalovin-startup --kalovin PATH --floor PATH [--labels PATH] [--runs N] [--idle-runs N] [--idle-seconds S] "
+        fail("usage: kalovin-startup --kalovin PATH --floor PATH [--labels PATH] [--runs N] [--idle-runs N] "
+             "[--idle-seconds S] "
              "[--no-peers] [--log FILE]");
 
     std::vector<Target> targets;

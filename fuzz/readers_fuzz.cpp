@@ -13,8 +13,8 @@
 //   0xE1..0xFF  the next two bytes, little-endian, are one raw UTF-16 unit
 //               (surrogates and all); with fewer than two left, the byte's
 //               Latin-1 character
-#include "numtext.h"
 #include "../tests/plainreader.h"
+#include "numtext.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -51,14 +51,14 @@ using kalovin::plain::plainReadhex;
 
 void describe(const char *which, std::u16string_view text, long long model, long long plain)
 {
-    std::fprintf(stderr, "%s disagrees: model %lld, plain reader %lld, text of %zu units:", which, model, plain,
-                 text.size());
+    std::fprintf(
+        stderr, "%s disagrees: model %lld, plain reader %lld, text of %zu units:", which, model, plain, text.size());
     for (std::size_t i = 0; i < text.size() && i < 200; ++i)
         std::fprintf(stderr, " %04X", unsigned(text[i]));
     std::fprintf(stderr, text.size() > 200 ? " ...\n" : "\n");
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

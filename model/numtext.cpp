@@ -54,15 +54,16 @@ constexpr bool isblank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n
 constexpr std::int64_t int16max = 32767;
 constexpr std::int64_t int16min = -32768;
 
-std::int16_t saturate(std::int64_t v)
-{
-    return static_cast<std::int16_t>(std::clamp(v, int16min, int16max));
-}
+std::int16_t saturate(std::int64_t v) { return static_cast<std::int16_t>(std::clamp(v, int16min, int16max)); }
 
 // Walks a text with blanks skipped and full-width forms folded.
 class DecimalCursor {
 public:
-    explicit DecimalCursor(std::u16string_view text) : text_(text) { skip(); }
+    explicit DecimalCursor(std::u16string_view text)
+        : text_(text)
+    {
+        skip();
+    }
     bool atEnd() const { return pos_ >= text_.size(); }
     char16_t peek() const { return atEnd() ? u'\0' : fold(text_[pos_]); }
     void next()
@@ -83,7 +84,7 @@ private:
     std::size_t pos_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 std::u16string hextext(int value) { return digits(value, 16, 1); }
 std::u16string dectext(int value) { return digits(value, 10, 1); }
@@ -117,10 +118,10 @@ std::int16_t readdec(std::u16string_view text)
     // exponent. Only the first few significant digits can matter for a 16-bit
     // result; beyond them we only remember whether any was non-zero.
     constexpr std::size_t kept = 7;
-    std::array<int, kept> sig{};
-    std::int64_t count = 0;       // significant digits seen
-    bool stickyNonzero = false;   // a non-zero digit beyond the kept ones
-    std::int64_t exponent = 0;    // value = 0.d1d2d3... * 10^(count + exponent)
+    std::array<int, kept> sig {};
+    std::int64_t count = 0; // significant digits seen
+    bool stickyNonzero = false; // a non-zero digit beyond the kept ones
+    std::int64_t exponent = 0; // value = 0.d1d2d3... * 10^(count + exponent)
     bool anyDigit = false;
 
     auto take = [&](int d, bool fractional) {
@@ -177,7 +178,7 @@ std::int16_t readdec(std::u16string_view text)
     }
 
     if (count == 0)
-        return 0;  // all zeros, "-0" included
+        return 0; // all zeros, "-0" included
 
     // Digits before the decimal point.
     const std::int64_t intDigits = count + exponent;
@@ -185,7 +186,7 @@ std::int16_t readdec(std::u16string_view text)
         return negative ? static_cast<std::int16_t>(int16min) : static_cast<std::int16_t>(int16max);
 
     std::int64_t whole = 0;
-    int roundDigit = 0;    // first digit after the point
+    int roundDigit = 0; // first digit after the point
     bool restNonzero = stickyNonzero;
     if (intDigits <= 0) {
         if (intDigits == 0)
@@ -222,4 +223,4 @@ std::u16string deccopy(int red, int green, int blue)
     return out;
 }
 
-}  // namespace kalovin
+} // namespace kalovin

@@ -33,4 +33,4 @@ std::int16_t readdec(std::u16string_view text);
 std::u16string rgbcopy(int red, int green, int blue);
 std::u16string deccopy(int red, int green, int blue);
 
-}  // namespace kalovin
+} // namespace kalovin

@@ -111,7 +111,7 @@ inline long long plainReaddec(std::u16string_view raw)
     if (point > 5)
         return negative ? -32768 : 32767;
     if (point < 0)
-        return 0;  // below 0.1
+        return 0; // below 0.1
 
     std::string intPart = digits.substr(0, std::min<std::size_t>(point, digits.size()));
     while (intPart.size() < static_cast<std::size_t>(point))
@@ -131,4 +131,4 @@ inline long long plainReaddec(std::u16string_view raw)
     return negative ? -n : n;
 }
 
-}  // namespace kalovin::plain
+} // namespace kalovin::plain

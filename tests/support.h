@@ -5,8 +5,8 @@
 #include "scriptedplatform.h"
 #include "startup.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPalette>
@@ -44,8 +44,14 @@ inline QString decEntry(int v) { return decReadout(v).rightJustified(2, u'0'); }
 // The colour value of three channels, 0x00BBGGRR.
 inline int colourValue(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
 
-inline int previewBackground(QWidget &form) { return value(find<QWidget>(form, "Picture1")->palette().color(QPalette::Window)); }
-inline int previewText(QWidget &form) { return value(find<QLabel>(form, "Label1")->palette().color(QPalette::WindowText)); }
+inline int previewBackground(QWidget &form)
+{
+    return value(find<QWidget>(form, "Picture1")->palette().color(QPalette::Window));
+}
+inline int previewText(QWidget &form)
+{
+    return value(find<QLabel>(form, "Label1")->palette().color(QPalette::WindowText));
+}
 
 inline QString caption(QWidget &form, const char *name) { return find<QLabel>(form, name)->text(); }
 
@@ -53,7 +59,7 @@ inline QString caption(QWidget &form, const char *name) { return find<QLabel>(fo
 inline QString readouts(QWidget &form)
 {
     QStringList t;
-    for (const char *n : {"Label5", "Label6", "Label7", "Label8", "Label9", "Label10"})
+    for (const char *n : { "Label5", "Label6", "Label7", "Label8", "Label9", "Label10" })
         t << caption(form, n);
     return t.join(' ');
 }
@@ -61,7 +67,7 @@ inline QString readouts(QWidget &form)
 inline QString sliders(QWidget &form)
 {
     QStringList t;
-    for (const char *n : {"Slider1", "Slider2", "Slider3"})
+    for (const char *n : { "Slider1", "Slider2", "Slider3" })
         t << QString::number(find<QSlider>(form, n)->value());
     return t.join(' ');
 }
@@ -72,10 +78,16 @@ inline QString snapshot(Form1 &form)
 {
     QStringList t;
     t << QStringLiteral("vars %1 %2 %3 %4 %5 %6 [%7] [%8] [%9] %10 %11")
-             .arg(form.hb1).arg(form.hb2).arg(form.hb3).arg(form.hf1).arg(form.hf2).arg(form.hf3)
+             .arg(form.hb1)
+             .arg(form.hb2)
+             .arg(form.hb3)
+             .arg(form.hf1)
+             .arg(form.hf2)
+             .arg(form.hf3)
              .arg(QString::fromStdU16String(form.co), QString::fromStdU16String(form.co1),
-                  QString::fromStdU16String(form.co2))
-             .arg(form.nyuryoku).arg(form.flag);
+                 QString::fromStdU16String(form.co2))
+             .arg(form.nyuryoku)
+             .arg(form.flag);
     t << "readouts " + readouts(form) << "sliders " + sliders(form);
     t << QStringLiteral("preview %1 %2").arg(previewBackground(form)).arg(previewText(form));
     t << QStringLiteral("size %1x%2").arg(form.width()).arg(form.height());
@@ -86,7 +98,10 @@ inline QString snapshot(Form1 &form)
         if (auto *b = qobject_cast<QAbstractButton *>(w))
             line += b->isChecked() ? " checked" : "";
         if (auto *c = qobject_cast<QComboBox *>(w))
-            line += QStringLiteral(" [%1] %2 %3").arg(c->currentText()).arg(c->count()).arg(c->count() ? c->itemText(c->count() - 1) : "");
+            line += QStringLiteral(" [%1] %2 %3")
+                        .arg(c->currentText())
+                        .arg(c->count())
+                        .arg(c->count() ? c->itemText(c->count() - 1) : "");
         t << line;
     }
     return t.join('\n');
@@ -95,8 +110,8 @@ inline QString snapshot(Form1 &form)
 // A fresh window on a scripted desktop.
 struct Fixture {
     ui::ScriptedPlatform platform;
-    Form1 form{platform};
+    Form1 form { platform };
     template <class T> T *get(const char *name) { return find<T>(form, name); }
 };
 
-}  // namespace kalovin::test
+} // namespace kalovin::test

@@ -5,10 +5,10 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -22,7 +22,8 @@ using namespace kalovin::design;
 bool isKind(QWidget *w, Kind k)
 {
     switch (k) {
-    case Picture: return qobject_cast<QFrame *>(w) && !qobject_cast<QLabel *>(w) && w->parentWidget()->objectName() == "Form1";
+    case Picture:
+        return qobject_cast<QFrame *>(w) && !qobject_cast<QLabel *>(w) && w->parentWidget()->objectName() == "Form1";
     case Label: return qobject_cast<QLabel *>(w);
     case Slider: return qobject_cast<QSlider *>(w);
     case Frame: return qobject_cast<QGroupBox *>(w);
@@ -52,10 +53,10 @@ QPoint innerOrigin(QWidget *container)
 {
     if (auto *frame = qobject_cast<QFrame *>(container))
         return frame->contentsRect().topLeft();
-    return {0, 0};
+    return { 0, 0 };
 }
 
-}  // namespace
+} // namespace
 
 class TestDesign : public QObject {
     Q_OBJECT
@@ -148,7 +149,7 @@ void TestDesign::noOtherControls()
     QStringList named;
     for (QWidget *w : f.form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         named << w->objectName();
-    for (const char *container : {"Picture1", "Frame1", "Frame2", "Frame3"})
+    for (const char *container : { "Picture1", "Frame1", "Frame2", "Frame3" })
         for (QWidget *w : f.get<QWidget>(container)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             named << w->objectName();
     named.sort();
@@ -212,10 +213,13 @@ void TestDesign::overlapsFirstNamedOnTop_data()
 {
     QTest::addColumn<QString>("top");
     QTest::addColumn<QString>("under");
-    QTest::addColumn<QPoint>("point");  // twips, in the container, inside both
-    QTest::newRow("Option4 over Option3") << "Option4" << "Option3" << QPoint(1020, 480);
-    QTest::newRow("Option2 over Option1") << "Option2" << "Option1" << QPoint(847, 480);
-    QTest::newRow("Command3 over Command2") << "Command3" << "Command2" << QPoint(5767, 4200);
+    QTest::addColumn<QPoint>("point"); // twips, in the container, inside both
+    QTest::newRow("Option4 over Option3") << "Option4"
+                                          << "Option3" << QPoint(1020, 480);
+    QTest::newRow("Option2 over Option1") << "Option2"
+                                          << "Option1" << QPoint(847, 480);
+    QTest::newRow("Command3 over Command2") << "Command3"
+                                            << "Command2" << QPoint(5767, 4200);
 }
 
 void TestDesign::overlapsFirstNamedOnTop()
@@ -235,7 +239,7 @@ void TestDesign::overlapsFirstNamedOnTop()
 void TestDesign::sliders()
 {
     Fixture f;
-    for (const char *name : {"Slider1", "Slider2", "Slider3"}) {
+    for (const char *name : { "Slider1", "Slider2", "Slider3" }) {
         auto *s = f.get<QSlider>(name);
         QCOMPARE(s->orientation(), Qt::Horizontal);
         QCOMPARE(s->minimum(), 0);
@@ -270,7 +274,8 @@ void TestDesign::previewBorderAsTheStyleDrawsIt()
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (x < fw || y < fw || x >= w - fw || y >= h - fw)
-                QVERIFY2(mine.pixel(x, y) == theirs.pixel(x, y), qPrintable(QStringLiteral("border pixel %1,%2").arg(x).arg(y)));
+                QVERIFY2(mine.pixel(x, y) == theirs.pixel(x, y),
+                    qPrintable(QStringLiteral("border pixel %1,%2").arg(x).arg(y)));
     QCOMPARE(mine.pixel(fw + 1, fw + 1), qRgb(40, 0, 0));
 }
 
@@ -314,7 +319,7 @@ void TestDesign::sampleTextAsALabelDrawsIt()
 void TestDesign::framesShowTheirColourInside_data()
 {
     QTest::addColumn<QString>("frame");
-    QTest::addColumn<QPoint>("inside");  // px, in the frame, under no child
+    QTest::addColumn<QPoint>("inside"); // px, in the frame, under no child
     QTest::newRow("Frame2") << "Frame2" << QPoint(104, 44);
     QTest::newRow("Frame1") << "Frame1" << QPoint(176, 44);
     QTest::newRow("Frame3") << "Frame3" << QPoint(400, 66);
@@ -353,7 +358,7 @@ void TestDesign::startupState()
 {
     Fixture f;
     Form1 &w = f.form;
-    QCOMPARE((QList<int>{w.hb1, w.hb2, w.hb3, w.hf1, w.hf2, w.hf3}), (QList<int>{0, 0, 0, 255, 255, 255}));
+    QCOMPARE((QList<int> { w.hb1, w.hb2, w.hb3, w.hf1, w.hf2, w.hf3 }), (QList<int> { 0, 0, 0, 255, 255, 255 }));
     QVERIFY(w.co.empty() && w.co1.empty() && w.co2.empty());
     QCOMPARE(int(w.nyuryoku), 0);
     QCOMPARE(int(w.flag), 0);
@@ -371,7 +376,7 @@ void TestDesign::startupState()
     QVERIFY(!f.get<QRadioButton>("Option4")->isChecked());
     QVERIFY(!f.get<QRadioButton>("Option5")->isChecked());
     QVERIFY(!f.get<QRadioButton>("Option6")->isChecked());
-    for (const char *name : {"Combo1", "Combo2", "Combo3"}) {
+    for (const char *name : { "Combo1", "Combo2", "Combo3" }) {
         QCOMPARE(f.get<QComboBox>(name)->currentText(), QStringLiteral("--"));
         QCOMPARE(f.get<QComboBox>(name)->count(), 0);
     }
@@ -383,10 +388,10 @@ void TestDesign::colourProcedures_data()
 {
     QTest::addColumn<QList<int>>("channels");
     QTest::addColumn<int>("colour");
-    QTest::newRow("orange") << QList<int>{255, 128, 0} << 0x0080FF;
-    QTest::newRow("blue") << QList<int>{0, 0, 255} << 0xFF0000;
-    QTest::newRow("white") << QList<int>{255, 255, 255} << 0xFFFFFF;
-    QTest::newRow("dark") << QList<int>{1, 2, 3} << 0x030201;
+    QTest::newRow("orange") << QList<int> { 255, 128, 0 } << 0x0080FF;
+    QTest::newRow("blue") << QList<int> { 0, 0, 255 } << 0xFF0000;
+    QTest::newRow("white") << QList<int> { 255, 255, 255 } << 0xFFFFFF;
+    QTest::newRow("dark") << QList<int> { 1, 2, 3 } << 0x030201;
 }
 
 void TestDesign::colourProcedures()
@@ -431,16 +436,17 @@ void TestDesign::tabOrder_data()
     QTest::addColumn<bool>("panelOpen");
     QTest::addColumn<bool>("option4");
     QTest::addColumn<QStringList>("forwards");
-    QTest::newRow("design state")
-        << false << false
-        << QStringList{"Option3", "Command1", "Option1", "Command2", "Command3", "Slider1", "Slider2", "Slider3", "Option3"};
-    QTest::newRow("second notation selected")
-        << false << true
-        << QStringList{"Option4", "Command1", "Option1", "Command2", "Command3", "Slider1", "Slider2", "Slider3", "Option4"};
+    QTest::newRow("design state") << false << false
+                                  << QStringList { "Option3", "Command1", "Option1", "Command2", "Command3", "Slider1",
+                                         "Slider2", "Slider3", "Option3" };
+    QTest::newRow("second notation selected") << false << true
+                                              << QStringList { "Option4", "Command1", "Option1", "Command2", "Command3",
+                                                     "Slider1", "Slider2", "Slider3", "Option4" };
     // While the panel is open Tab goes round its own controls alone: the
     // two options as one stop, the lists, Done, Cansel.
-    QTest::newRow("panel open")
-        << true << false << QStringList{"Option5", "Combo1", "Combo2", "Combo3", "Command4", "Command5", "Option5"};
+    QTest::newRow("panel open") << true << false
+                                << QStringList { "Option5", "Combo1", "Combo2", "Combo3", "Command4", "Command5",
+                                       "Option5" };
 }
 
 void TestDesign::tabOrder()
@@ -458,14 +464,14 @@ void TestDesign::tabOrder()
         QTest::mouseClick(f.get<QPushButton>("Command3"), Qt::LeftButton);
     f.get<QWidget>(qPrintable(forwards.first()))->setFocus(Qt::OtherFocusReason);
 
-    QStringList seen{QApplication::focusWidget()->objectName()};
+    QStringList seen { QApplication::focusWidget()->objectName() };
     for (int i = 1; i < forwards.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         seen << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(seen, forwards);
 
-    QStringList back{QApplication::focusWidget()->objectName()};
+    QStringList back { QApplication::focusWidget()->objectName() };
     for (int i = 1; i < forwards.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         back << QApplication::focusWidget()->objectName();
@@ -497,21 +503,21 @@ void TestDesign::panelOutOfTheWindowsTabOrder()
     Fixture f;
     // A click on the panel's options and buttons leaves the focus where it
     // was; the lists take it, to be typed into.
-    for (const char *name : {"Option5", "Option6", "Command4", "Command5", "Frame3"})
+    for (const char *name : { "Option5", "Option6", "Command4", "Command5", "Frame3" })
         QVERIFY2(!(f.get<QWidget>(name)->focusPolicy() & Qt::ClickFocus), name);
     QVERIFY(f.get<QComboBox>("Combo1")->focusPolicy() & Qt::ClickFocus);
-    for (const char *name : {"Picture1", "Label1", "Label5", "Frame1", "Frame2"})
+    for (const char *name : { "Picture1", "Label1", "Label5", "Frame1", "Frame2" })
         QVERIFY2(!(f.get<QWidget>(name)->focusPolicy() & Qt::TabFocus), name);
 
     // With the panel closed no Tab or Shift+Tab lands in it, from any stop.
     f.form.show();
     QVERIFY(QTest::qWaitForWindowActive(&f.form));
     QWidget *panel = f.get<QWidget>("Frame3");
-    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+    for (Qt::Key key : { Qt::Key_Tab, Qt::Key_Backtab }) {
         for (int i = 0; i < 20; ++i) {
             QTest::keyClick(QApplication::focusWidget(), key);
             QVERIFY2(!panel->isAncestorOf(QApplication::focusWidget()),
-                     qPrintable(QApplication::focusWidget()->objectName()));
+                qPrintable(QApplication::focusWidget()->objectName()));
         }
     }
 }
@@ -604,7 +610,7 @@ void TestDesign::enterPressesAFocusedButton()
         QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
 
     // 実行 asks its question once; 終了 asks its own.
-    for (const char *name : {"Command1", "Command2"}) {
+    for (const char *name : { "Command1", "Command2" }) {
         f.platform.clear();
         auto *button = f.get<QPushButton>(name);
         button->setFocus(Qt::TabFocusReason);
@@ -631,11 +637,11 @@ void TestDesign::enterAndEscapeElsewhereDoNothing_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("panelOpen");
-    for (const char *name : {"Option3", "Option1", "Slider2"}) {
-        for (int key : {int(Qt::Key_Return), int(Qt::Key_Escape)})
+    for (const char *name : { "Option3", "Option1", "Slider2" }) {
+        for (int key : { int(Qt::Key_Return), int(Qt::Key_Escape) })
             QTest::addRow("%s %s", name, key == Qt::Key_Return ? "Enter" : "Escape") << QString(name) << false;
     }
-    for (const char *name : {"Option5", "Combo2", "Slider1"})
+    for (const char *name : { "Option5", "Combo2", "Slider1" })
         QTest::addRow("%s in the panel", name) << QString(name) << true;
 }
 
@@ -651,7 +657,7 @@ void TestDesign::enterAndEscapeElsewhereDoNothing()
     QWidget *w = f.get<QWidget>(qPrintable(control));
     w->setFocus(Qt::TabFocusReason);
     const QString before = snapshot(f.form);
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+    for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape })
         QTest::keyClick(w, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(snapshot(f.form), before);
     QVERIFY(f.platform.boxes.isEmpty());
@@ -674,7 +680,7 @@ void TestDesign::wheelTurnsOnlyAFocusedList()
         for (QWidget *w = target; w && !w->isWindow(); w = w->parentWidget()) {
             const QPoint at = w->mapFromGlobal(target->mapToGlobal(target->rect().center()));
             QWheelEvent down(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                             Qt::NoScrollPhase, false);
+                Qt::NoScrollPhase, false);
             down.setAccepted(false);
             if (QApplication::sendEvent(w, &down) && down.isAccepted())
                 return;
@@ -700,14 +706,15 @@ void TestDesign::disabledCaptionsStayReadable()
 {
     Fixture f;
     QTest::mouseClick(f.get<QPushButton>("Command3"), Qt::LeftButton);
-    for (const char *name : {"Option1", "Option2", "Command1", "Command2", "Command3"}) {
+    for (const char *name : { "Option1", "Option2", "Command1", "Command2", "Command3" }) {
         QWidget *w = f.get<QWidget>(name);
         QVERIFY(!w->isEnabled());
         const QPalette &p = w->palette();
         const int back = qGray(p.color(QPalette::Disabled, w->backgroundRole()).rgb());
-        for (auto role : {QPalette::WindowText, QPalette::ButtonText}) {
+        for (auto role : { QPalette::WindowText, QPalette::ButtonText }) {
             const int text = qGray(p.color(QPalette::Disabled, role).rgb());
-            QVERIFY2(std::abs(back - text) >= 48, qPrintable(QStringLiteral("%1: grey %2 on %3").arg(name).arg(text).arg(back)));
+            QVERIFY2(std::abs(back - text) >= 48,
+                qPrintable(QStringLiteral("%1: grey %2 on %3").arg(name).arg(text).arg(back)));
         }
     }
 }
@@ -719,7 +726,7 @@ void TestDesign::icon()
     const QList<QSize> sizes = icon.availableSizes();
     QVERIFY(sizes.contains(QSize(16, 16)));
     QVERIFY(sizes.contains(QSize(32, 32)));
-    for (int size : {16, 32}) {
+    for (int size : { 16, 32 }) {
         const QImage image = icon.pixmap(size).toImage();
         QCOMPARE(image.size(), QSize(size, size));
         QSet<QRgb> colours;

@@ -44,7 +44,13 @@ void pick(Fixture &f, const char *combo, int index) { f.get<QComboBox>(combo)->s
 
 QString colours(Form1 &w)
 {
-    return QStringLiteral("bg %1,%2,%3 text %4,%5,%6").arg(w.hb1).arg(w.hb2).arg(w.hb3).arg(w.hf1).arg(w.hf2).arg(w.hf3);
+    return QStringLiteral("bg %1,%2,%3 text %4,%5,%6")
+        .arg(w.hb1)
+        .arg(w.hb2)
+        .arg(w.hb3)
+        .arg(w.hf1)
+        .arg(w.hf2)
+        .arg(w.hf3);
 }
 
 void checkPreview(Form1 &w)
@@ -53,9 +59,9 @@ void checkPreview(Form1 &w)
     QCOMPARE(previewText(w), w.hf1 + 256 * w.hf2 + 65536 * w.hf3);
 }
 
-const char *const mainControls[] = {"Option1", "Option2", "Command1", "Command2", "Command3"};
+const char *const mainControls[] = { "Option1", "Option2", "Command1", "Command2", "Command3" };
 
-}  // namespace
+} // namespace
 
 class TestHandlers : public QObject {
     Q_OBJECT
@@ -105,12 +111,18 @@ void TestHandlers::sliderMove_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("readouts");
     QTest::addColumn<QString>("channels");
-    QTest::newRow("background green 200") << false << 2 << 200 << "0 00 C8 200 0 00" << "bg 0,200,0 text 255,255,255";
-    QTest::newRow("background red 10") << false << 1 << 10 << "A 10 0 00 0 00" << "bg 10,0,0 text 255,255,255";
-    QTest::newRow("background blue 16") << false << 3 << 16 << "0 00 0 00 10 16" << "bg 0,0,16 text 255,255,255";
-    QTest::newRow("background red 255") << false << 1 << 255 << "FF 255 0 00 0 00" << "bg 255,0,0 text 255,255,255";
-    QTest::newRow("text red 0") << true << 1 << 0 << "0 0 FF 255 FF 255" << "bg 0,0,0 text 0,255,255";
-    QTest::newRow("text blue 128") << true << 3 << 128 << "FF 255 FF 255 80 128" << "bg 0,0,0 text 255,255,128";
+    QTest::newRow("background green 200") << false << 2 << 200 << "0 00 C8 200 0 00"
+                                          << "bg 0,200,0 text 255,255,255";
+    QTest::newRow("background red 10") << false << 1 << 10 << "A 10 0 00 0 00"
+                                       << "bg 10,0,0 text 255,255,255";
+    QTest::newRow("background blue 16") << false << 3 << 16 << "0 00 0 00 10 16"
+                                        << "bg 0,0,16 text 255,255,255";
+    QTest::newRow("background red 255") << false << 1 << 255 << "FF 255 0 00 0 00"
+                                        << "bg 255,0,0 text 255,255,255";
+    QTest::newRow("text red 0") << true << 1 << 0 << "0 0 FF 255 FF 255"
+                                << "bg 0,0,0 text 0,255,255";
+    QTest::newRow("text blue 128") << true << 3 << 128 << "FF 255 FF 255 80 128"
+                                   << "bg 0,0,0 text 255,255,128";
 }
 
 void TestHandlers::sliderMove()
@@ -133,7 +145,7 @@ void TestHandlers::sliderKeys_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("end");
-    QTest::addColumn<QString>("readouts");  // of the green slider
+    QTest::addColumn<QString>("readouts"); // of the green slider
     QTest::newRow("right arrow") << 100 << int(Qt::Key_Right) << 101 << "65 101";
     QTest::newRow("left arrow") << 100 << int(Qt::Key_Left) << 99 << "63 99";
     QTest::newRow("page up") << 100 << int(Qt::Key_PageUp) << 108 << "6C 108";
@@ -193,21 +205,40 @@ void TestHandlers::targetSwitch_data()
     QTest::addColumn<QString>("sliders");
     QTest::addColumn<QString>("readouts");
     QTest::addColumn<QString>("channels");
-    QTest::newRow("文字 after start-up") << "Option2" << "255 255 255" << "FF 255 FF 255 FF 255" << "bg 0,0,0 text 255,255,255";
-    QTest::newRow("背景 again") << "Option2 Option1" << "0 0 0" << "0 0 0 0 0 0" << "bg 0,0,0 text 255,255,255";
+    QTest::newRow("文字 after start-up") << "Option2"
+                                         << "255 255 255"
+                                         << "FF 255 FF 255 FF 255"
+                                         << "bg 0,0,0 text 255,255,255";
+    QTest::newRow("背景 again") << "Option2 Option1"
+                                << "0 0 0"
+                                << "0 0 0 0 0 0"
+                                << "bg 0,0,0 text 255,255,255";
     // The decimal readouts turn from "00" into "0".
-    QTest::newRow("the selected option clicked again") << "Option1" << "0 0 0" << "0 0 0 0 0 0" << "bg 0,0,0 text 255,255,255";
-    QTest::newRow("Space on the selected option")
-        << "Slider1=20 Label5=stale space:Option1" << "20 0 0" << "14 20 0 0 0 0" << "bg 20,0,0 text 255,255,255";
-    QTest::newRow("an arrow key selects the other option")
-        << "Slider1=20 right:Option1" << "255 255 255" << "FF 255 FF 255 FF 255" << "bg 20,0,0 text 255,255,255";
+    QTest::newRow("the selected option clicked again") << "Option1"
+                                                       << "0 0 0"
+                                                       << "0 0 0 0 0 0"
+                                                       << "bg 0,0,0 text 255,255,255";
+    QTest::newRow("Space on the selected option") << "Slider1=20 Label5=stale space:Option1"
+                                                  << "20 0 0"
+                                                  << "14 20 0 0 0 0"
+                                                  << "bg 20,0,0 text 255,255,255";
+    QTest::newRow("an arrow key selects the other option") << "Slider1=20 right:Option1"
+                                                           << "255 255 255"
+                                                           << "FF 255 FF 255 FF 255"
+                                                           << "bg 20,0,0 text 255,255,255";
     const QString mixed = QStringLiteral("Slider1=12 Slider3=200 Option2 Slider2=7");
-    QTest::newRow("background kept across a switch")
-        << mixed + " Option1" << "12 0 200" << "C 12 0 0 C8 200" << "bg 12,0,200 text 255,7,255";
-    QTest::newRow("text kept across a switch")
-        << mixed + " Option1 Option2" << "255 7 255" << "FF 255 7 7 FF 255" << "bg 12,0,200 text 255,7,255";
-    QTest::newRow("both kept across many switches")
-        << mixed + " Option1 Option2 Option1 Option2 Option1" << "12 0 200" << "C 12 0 0 C8 200" << "bg 12,0,200 text 255,7,255";
+    QTest::newRow("background kept across a switch") << mixed + " Option1"
+                                                     << "12 0 200"
+                                                     << "C 12 0 0 C8 200"
+                                                     << "bg 12,0,200 text 255,7,255";
+    QTest::newRow("text kept across a switch") << mixed + " Option1 Option2"
+                                               << "255 7 255"
+                                               << "FF 255 7 7 FF 255"
+                                               << "bg 12,0,200 text 255,7,255";
+    QTest::newRow("both kept across many switches") << mixed + " Option1 Option2 Option1 Option2 Option1"
+                                                    << "12 0 200"
+                                                    << "C 12 0 0 C8 200"
+                                                    << "bg 12,0,200 text 255,7,255";
 }
 
 void TestHandlers::targetSwitch()
@@ -266,17 +297,17 @@ void TestHandlers::guardBeepsAndChangesNothing()
     QFETCH(QString, event);
     Fixture f;
     f.get<QSlider>("Slider1")->setValue(40);
-    f.platform.answers = {IdOk};
-    click(f, "Command1");  // leaves a copy text in co
+    f.platform.answers = { IdOk };
+    click(f, "Command1"); // leaves a copy text in co
     click(f, "Command3");
     f.platform.clear();
-    f.platform.answers = {IdOk, IdYes};
+    f.platform.answers = { IdOk, IdYes };
     const QString before = snapshot(f.form);
 
     QString expected = before;
     if (event == "Slider1") {
         f.get<QSlider>("Slider1")->setValue(90);
-        expected.replace("sliders 40 0 0", "sliders 90 0 0");  // stays where the user left it
+        expected.replace("sliders 40 0 0", "sliders 90 0 0"); // stays where the user left it
     } else if (event == "Slider3 key") {
         QTest::keyClick(f.get<QSlider>("Slider3"), Qt::Key_PageUp);
         expected.replace("sliders 40 0 0", "sliders 40 0 8");
@@ -287,10 +318,9 @@ void TestHandlers::guardBeepsAndChangesNothing()
         expected.replace("Option3 on checked", "Option3 on").replace("Option4 on", "Option4 on checked");
     } else {
         QMetaObject::invokeMethod(&f.form, [&] {
-            const QHash<QString, void (Form1::*)()> handlers{
-                {"Option1_Click", &Form1::Option1_Click}, {"Option2_Click", &Form1::Option2_Click},
-                {"Command1_Click", &Form1::Command1_Click}, {"Command2_Click", &Form1::Command2_Click},
-                {"Command3_Click", &Form1::Command3_Click}};
+            const QHash<QString, void (Form1::*)()> handlers { { "Option1_Click", &Form1::Option1_Click },
+                { "Option2_Click", &Form1::Option2_Click }, { "Command1_Click", &Form1::Command1_Click },
+                { "Command2_Click", &Form1::Command2_Click }, { "Command3_Click", &Form1::Command3_Click } };
             (f.form.*handlers.value(event))();
         });
     }
@@ -307,9 +337,9 @@ void TestHandlers::guardOnlyOnOne()
     f.form.nyuryoku = 2;
     f.get<QSlider>("Slider1")->setValue(5);
     QCOMPARE(int(f.form.hb1), 5);
-    f.platform.answers = {IdOk};
+    f.platform.answers = { IdOk };
     f.form.Command1_Click();
-    QCOMPARE(f.platform.clipboard, QStringList{"#050000"});
+    QCOMPARE(f.platform.clipboard, QStringList { "#050000" });
     QCOMPARE(f.platform.beeps, 0);
 }
 
@@ -323,21 +353,54 @@ void TestHandlers::copy_data()
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("co");
     QTest::addColumn<int>("answer");
-    const QList<int> black{0, 0, 0}, white{255, 255, 255};
-    QTest::newRow("start, RGB, background") << false << false << black << white << "ＲＧＢ表記で背景色をコピーします" << "#000000" << "000000" << int(IdOk);
-    QTest::newRow("start, RGB, text") << false << true << black << white << "ＲＧＢ表記で文字色をコピーします" << "#FFFFFF" << "FFFFFF" << int(IdOk);
-    QTest::newRow("start, 256, background") << true << false << black << white << "２５６表記で背景色をコピーします" << "00 , 00 , 00" << "00 , 00 , 00" << int(IdOk);
-    QTest::newRow("start, 256, text") << true << true << black << white << "２５６色表記で文字色をコピーします" << "255 , 255 , 255" << "255 , 255 , 255" << int(IdOk);
-    QTest::newRow("RGB 255 128 5") << false << false << QList<int>{255, 128, 5} << white << "ＲＧＢ表記で背景色をコピーします" << "#FF8005" << "FF8005" << int(IdOk);
-    QTest::newRow("256 255 128 5") << true << false << QList<int>{255, 128, 5} << white << "２５６表記で背景色をコピーします" << "255 , 128 , 05" << "255 , 128 , 05" << int(IdOk);
-    QTest::newRow("RGB 10 11 15") << false << false << QList<int>{10, 11, 15} << white << "ＲＧＢ表記で背景色をコピーします" << "#0A0B0F" << "0A0B0F" << int(IdOk);
-    QTest::newRow("RGB text blue over red") << false << true << QList<int>{255, 0, 0} << QList<int>{0, 0, 255} << "ＲＧＢ表記で文字色をコピーします" << "#0000FF" << "0000FF" << int(IdOk);
-    QTest::newRow("256 text blue over red") << true << true << QList<int>{255, 0, 0} << QList<int>{0, 0, 255} << "２５６色表記で文字色をコピーします" << "00 , 00 , 255" << "00 , 00 , 255" << int(IdOk);
-    QTest::newRow("RGB red background") << false << false << QList<int>{255, 0, 0} << QList<int>{0, 0, 255} << "ＲＧＢ表記で背景色をコピーします" << "#FF0000" << "FF0000" << int(IdOk);
-    QTest::newRow("256 red background") << true << false << QList<int>{255, 0, 0} << QList<int>{0, 0, 255} << "２５６表記で背景色をコピーします" << "255 , 00 , 00" << "255 , 00 , 00" << int(IdOk);
+    const QList<int> black { 0, 0, 0 }, white { 255, 255, 255 };
+    QTest::newRow("start, RGB, background") << false << false << black << white << "ＲＧＢ表記で背景色をコピーします"
+                                            << "#000000"
+                                            << "000000" << int(IdOk);
+    QTest::newRow("start, RGB, text") << false << true << black << white << "ＲＧＢ表記で文字色をコピーします"
+                                      << "#FFFFFF"
+                                      << "FFFFFF" << int(IdOk);
+    QTest::newRow("start, 256, background") << true << false << black << white << "２５６表記で背景色をコピーします"
+                                            << "00 , 00 , 00"
+                                            << "00 , 00 , 00" << int(IdOk);
+    QTest::newRow("start, 256, text") << true << true << black << white << "２５６色表記で文字色をコピーします"
+                                      << "255 , 255 , 255"
+                                      << "255 , 255 , 255" << int(IdOk);
+    QTest::newRow("RGB 255 128 5") << false << false << QList<int> { 255, 128, 5 } << white
+                                   << "ＲＧＢ表記で背景色をコピーします"
+                                   << "#FF8005"
+                                   << "FF8005" << int(IdOk);
+    QTest::newRow("256 255 128 5") << true << false << QList<int> { 255, 128, 5 } << white
+                                   << "２５６表記で背景色をコピーします"
+                                   << "255 , 128 , 05"
+                                   << "255 , 128 , 05" << int(IdOk);
+    QTest::newRow("RGB 10 11 15") << false << false << QList<int> { 10, 11, 15 } << white
+                                  << "ＲＧＢ表記で背景色をコピーします"
+                                  << "#0A0B0F"
+                                  << "0A0B0F" << int(IdOk);
+    QTest::newRow("RGB text blue over red")
+        << false << true << QList<int> { 255, 0, 0 } << QList<int> { 0, 0, 255 } << "ＲＧＢ表記で文字色をコピーします"
+        << "#0000FF"
+        << "0000FF" << int(IdOk);
+    QTest::newRow("256 text blue over red")
+        << true << true << QList<int> { 255, 0, 0 } << QList<int> { 0, 0, 255 } << "２５６色表記で文字色をコピーします"
+        << "00 , 00 , 255"
+        << "00 , 00 , 255" << int(IdOk);
+    QTest::newRow("RGB red background") << false << false << QList<int> { 255, 0, 0 } << QList<int> { 0, 0, 255 }
+                                        << "ＲＧＢ表記で背景色をコピーします"
+                                        << "#FF0000"
+                                        << "FF0000" << int(IdOk);
+    QTest::newRow("256 red background") << true << false << QList<int> { 255, 0, 0 } << QList<int> { 0, 0, 255 }
+                                        << "２５６表記で背景色をコピーします"
+                                        << "255 , 00 , 00"
+                                        << "255 , 00 , 00" << int(IdOk);
     // Cancel: nothing on the clipboard, and the copy text an earlier copy left is gone.
-    QTest::newRow("RGB cancelled") << false << false << black << white << "ＲＧＢ表記で背景色をコピーします" << "" << "" << int(IdCancel);
-    QTest::newRow("256 text cancelled") << true << true << black << white << "２５６色表記で文字色をコピーします" << "" << "" << int(IdCancel);
+    QTest::newRow("RGB cancelled") << false << false << black << white << "ＲＧＢ表記で背景色をコピーします"
+                                   << ""
+                                   << "" << int(IdCancel);
+    QTest::newRow("256 text cancelled") << true << true << black << white << "２５６色表記で文字色をコピーします"
+                                        << ""
+                                        << "" << int(IdCancel);
 }
 
 void TestHandlers::copy()
@@ -359,21 +422,21 @@ void TestHandlers::copy()
         click(f, "Option4");
     QFETCH(int, answer);
     if (answer != IdOk) {
-        f.platform.answers = {IdOk};
+        f.platform.answers = { IdOk };
         click(f, "Command1");
         QVERIFY(!f.form.co.empty());
         f.platform.clear();
     }
     const QString before = snapshot(f.form);
 
-    f.platform.answers = {answer};
+    f.platform.answers = { answer };
     click(f, "Command1");
     QCOMPARE(f.platform.boxes.size(), 1);
     QTEST(f.platform.boxes[0].prompt, "prompt");
     QCOMPARE(f.platform.boxes[0].style, 33);
     QCOMPARE(f.platform.boxes[0].title, QStringLiteral("確認"));
     QFETCH(QString, clipboard);
-    QCOMPARE(f.platform.clipboard, clipboard.isEmpty() ? QStringList() : QStringList{clipboard});
+    QCOMPARE(f.platform.clipboard, clipboard.isEmpty() ? QStringList() : QStringList { clipboard });
     QTEST(QString::fromStdU16String(f.form.co), "co");
     if (answer != IdOk)
         QVERIFY(f.form.co1.empty() && f.form.co2.empty());
@@ -387,17 +450,17 @@ void TestHandlers::copy()
 void TestHandlers::copiesDoNotPileUp()
 {
     Fixture f;
-    f.platform.answers = {IdOk, IdOk};
+    f.platform.answers = { IdOk, IdOk };
     click(f, "Command1");
     click(f, "Option4");
     click(f, "Command1");
-    QCOMPARE(f.platform.clipboard, (QStringList{"#000000", "00 , 00 , 00"}));
+    QCOMPARE(f.platform.clipboard, (QStringList { "#000000", "00 , 00 , 00" }));
     QCOMPARE(QString::fromStdU16String(f.form.co), QStringLiteral("00 , 00 , 00"));
     // The notation is read at the click: switching back and forth in between counts only as the last.
     click(f, "Option3");
     click(f, "Option4");
     click(f, "Option3");
-    f.platform.answers = {IdOk};
+    f.platform.answers = { IdOk };
     click(f, "Command1");
     QCOMPARE(f.platform.clipboard.last(), QStringLiteral("#000000"));
 }
@@ -413,8 +476,8 @@ void TestHandlers::openPanel()
     QCOMPARE(f.form.size(), QSize(452, 392));
     for (const char *name : mainControls)
         QVERIFY2(!f.get<QWidget>(name)->isEnabled(), name);
-    for (const char *name : {"Slider1", "Slider2", "Slider3", "Option3", "Option4", "Frame3", "Option5", "Option6",
-                             "Combo1", "Combo2", "Combo3", "Command4", "Command5"})
+    for (const char *name : { "Slider1", "Slider2", "Slider3", "Option3", "Option4", "Frame3", "Option5", "Option6",
+             "Combo1", "Combo2", "Combo3", "Command4", "Command5" })
         QVERIFY2(f.get<QWidget>(name)->isEnabled(), name);
     QCOMPARE(sliders(f.form), QStringLiteral("0 0 0"));
     QCOMPARE(readouts(f.form), QStringLiteral("0 00 0 00 0 00"));
@@ -429,28 +492,46 @@ void TestHandlers::done_data()
 {
     // The background starts at 99,0,3 and the text colour at 255,255,255.
     QTest::addColumn<bool>("textTarget");
-    QTest::addColumn<QString>("notation");     // "", "hex" or "dec"
-    QTest::addColumn<QStringList>("entries");  // typed texts, or "#n": the entry at index n picked
+    QTest::addColumn<QString>("notation"); // "", "hex" or "dec"
+    QTest::addColumn<QStringList>("entries"); // typed texts, or "#n": the entry at index n picked
     QTest::addColumn<QString>("applied");
     QTest::addColumn<QString>("readouts");
-    QTest::newRow("nothing chosen") << false << "" << QStringList{} << "0 0 0" << "0 0 0 0 0 0";
-    QTest::newRow("none chosen reads decimal") << false << "" << QStringList{"200", "100", "50"} << "200 100 50" << "C8 200 64 100 32 50";
-    QTest::newRow("decimal") << false << "dec" << QStringList{"200", "100", "50"} << "200 100 50" << "C8 200 64 100 32 50";
-    QTest::newRow("hex lower case") << false << "hex" << QStringList{"ff", "7f", "0"} << "255 127 0" << "FF 255 7F 127 0 0";
-    QTest::newRow("hex reads 10 as 16") << false << "hex" << QStringList{"10", "A", "--"} << "16 10 0" << "10 16 A 10 0 0";
-    QTest::newRow("decimal rounding") << false << "dec" << QStringList{"2.5", "3.5", " 42 "} << "2 4 42" << "2 2 4 4 2A 42";
-    QTest::newRow("negative limited to 0") << false << "dec" << QStringList{"-5", "0", "1"} << "0 0 1" << "0 0 0 0 1 1";
-    QTest::newRow("over 255 limited") << false << "dec" << QStringList{"300", "256", "99999"} << "255 255 255" << "FF 255 FF 255 FF 255";
-    QTest::newRow("hex over 255 limited") << false << "hex" << QStringList{"1FF", "100", "FFFF"} << "255 255 255" << "FF 255 FF 255 FF 255";
-    QTest::newRow("junk reads 0") << false << "dec" << QStringList{"abc", "", "#FF"} << "0 0 0" << "0 0 0 0 0 0";
-    QTest::newRow("full-width decimal") << false << "dec" << QStringList{"２００", "１ ０", "－３"} << "200 10 0" << "C8 200 A 10 0 0";
-    QTest::newRow("full-width hex") << false << "hex" << QStringList{"ＦＦ", "ｃ８", "０Ａ"} << "255 200 10" << "FF 255 C8 200 A 10";
-    QTest::newRow("exponent") << false << "dec" << QStringList{"1e2", "2.55E2", "1e999"} << "100 255 255" << "64 100 FF 255 FF 255";
-    QTest::newRow("hex picked") << false << "hex" << QStringList{"#200", "#128", "#15"} << "200 128 15" << "C8 200 80 128 F 15";
-    QTest::newRow("decimal 05 picked") << false << "dec" << QStringList{"#5", "#255", "#0"} << "5 255 0" << "5 5 FF 255 0 0";
-    QTest::newRow("decimal picked") << false << "dec" << QStringList{"#10", "#20", "#30"} << "10 20 30" << "A 10 14 20 1E 30";
-    QTest::newRow("text colour typed") << true << "" << QStringList{"1", "2", "3"} << "1 2 3" << "1 1 2 2 3 3";
-    QTest::newRow("text colour picked") << true << "hex" << QStringList{"#171", "#0", "#254"} << "171 0 254" << "AB 171 0 0 FE 254";
+    QTest::newRow("nothing chosen") << false << "" << QStringList {} << "0 0 0"
+                                    << "0 0 0 0 0 0";
+    QTest::newRow("none chosen reads decimal") << false << "" << QStringList { "200", "100", "50" } << "200 100 50"
+                                               << "C8 200 64 100 32 50";
+    QTest::newRow("decimal") << false << "dec" << QStringList { "200", "100", "50" } << "200 100 50"
+                             << "C8 200 64 100 32 50";
+    QTest::newRow("hex lower case") << false << "hex" << QStringList { "ff", "7f", "0" } << "255 127 0"
+                                    << "FF 255 7F 127 0 0";
+    QTest::newRow("hex reads 10 as 16") << false << "hex" << QStringList { "10", "A", "--" } << "16 10 0"
+                                        << "10 16 A 10 0 0";
+    QTest::newRow("decimal rounding") << false << "dec" << QStringList { "2.5", "3.5", " 42 " } << "2 4 42"
+                                      << "2 2 4 4 2A 42";
+    QTest::newRow("negative limited to 0") << false << "dec" << QStringList { "-5", "0", "1" } << "0 0 1"
+                                           << "0 0 0 0 1 1";
+    QTest::newRow("over 255 limited") << false << "dec" << QStringList { "300", "256", "99999" } << "255 255 255"
+                                      << "FF 255 FF 255 FF 255";
+    QTest::newRow("hex over 255 limited") << false << "hex" << QStringList { "1FF", "100", "FFFF" } << "255 255 255"
+                                          << "FF 255 FF 255 FF 255";
+    QTest::newRow("junk reads 0") << false << "dec" << QStringList { "abc", "", "#FF" } << "0 0 0"
+                                  << "0 0 0 0 0 0";
+    QTest::newRow("full-width decimal") << false << "dec" << QStringList { "２００", "１ ０", "－３" } << "200 10 0"
+                                        << "C8 200 A 10 0 0";
+    QTest::newRow("full-width hex") << false << "hex" << QStringList { "ＦＦ", "ｃ８", "０Ａ" } << "255 200 10"
+                                    << "FF 255 C8 200 A 10";
+    QTest::newRow("exponent") << false << "dec" << QStringList { "1e2", "2.55E2", "1e999" } << "100 255 255"
+                              << "64 100 FF 255 FF 255";
+    QTest::newRow("hex picked") << false << "hex" << QStringList { "#200", "#128", "#15" } << "200 128 15"
+                                << "C8 200 80 128 F 15";
+    QTest::newRow("decimal 05 picked") << false << "dec" << QStringList { "#5", "#255", "#0" } << "5 255 0"
+                                       << "5 5 FF 255 0 0";
+    QTest::newRow("decimal picked") << false << "dec" << QStringList { "#10", "#20", "#30" } << "10 20 30"
+                                    << "A 10 14 20 1E 30";
+    QTest::newRow("text colour typed") << true << "" << QStringList { "1", "2", "3" } << "1 2 3"
+                                       << "1 1 2 2 3 3";
+    QTest::newRow("text colour picked") << true << "hex" << QStringList { "#171", "#0", "#254" } << "171 0 254"
+                                        << "AB 171 0 0 FE 254";
 }
 
 void TestHandlers::done()
@@ -468,7 +549,7 @@ void TestHandlers::done()
     const char *option = notation == "hex" ? "Option5" : notation == "dec" ? "Option6" : nullptr;
     if (option)
         click(f, option);
-    const char *const lists[] = {"Combo1", "Combo2", "Combo3"};
+    const char *const lists[] = { "Combo1", "Combo2", "Combo3" };
     for (int k = 0; k < int(entries.size()); ++k) {
         if (entries[k].startsWith('#'))
             pick(f, lists[k], entries[k].mid(1).toInt());
@@ -503,9 +584,9 @@ void TestHandlers::done()
 void TestHandlers::fill_data()
 {
     QTest::addColumn<QString>("option");
-    QTest::addColumn<QStringList>("entries");  // at 0, 5, 10, 16, 100, 255
-    QTest::newRow("hexadecimal") << "Option5" << QStringList{"00", "05", "0A", "10", "64", "FF"};
-    QTest::newRow("decimal") << "Option6" << QStringList{"00", "05", "10", "16", "100", "255"};
+    QTest::addColumn<QStringList>("entries"); // at 0, 5, 10, 16, 100, 255
+    QTest::newRow("hexadecimal") << "Option5" << QStringList { "00", "05", "0A", "10", "64", "FF" };
+    QTest::newRow("decimal") << "Option6" << QStringList { "00", "05", "10", "16", "100", "255" };
 }
 
 void TestHandlers::fill()
@@ -518,11 +599,11 @@ void TestHandlers::fill()
     const QString before = snapshot(f.form);
     QTest::mouseClick(f.get<QRadioButton>(qPrintable(option)), Qt::LeftButton);
     QCOMPARE(int(f.form.flag), 1);
-    for (const char *name : {"Combo1", "Combo2", "Combo3"}) {
+    for (const char *name : { "Combo1", "Combo2", "Combo3" }) {
         auto *c = f.get<QComboBox>(name);
         QCOMPARE(c->count(), 256);
         QCOMPARE(c->currentText(), QStringLiteral("--"));
-        const int at[] = {0, 5, 10, 16, 100, 255};
+        const int at[] = { 0, 5, 10, 16, 100, 255 };
         for (int i = 0; i < 6; ++i)
             QCOMPARE(c->itemText(at[i]), entries[i]);
         for (int i = 0; i < 256; ++i)
@@ -538,15 +619,15 @@ void TestHandlers::refillNeverDoubles()
 {
     Fixture f;
     click(f, "Command3");
-    for (const char *option : {"Option5", "Option6", "Option5", "Option5", "Option6"}) {
+    for (const char *option : { "Option5", "Option6", "Option5", "Option5", "Option6" }) {
         pick(f, "Combo3", 7);
         click(f, option);
-        for (const char *name : {"Combo1", "Combo2", "Combo3"}) {
+        for (const char *name : { "Combo1", "Combo2", "Combo3" }) {
             QCOMPARE(f.get<QComboBox>(name)->count(), 256);
             QCOMPARE(f.get<QComboBox>(name)->currentText(), QStringLiteral("--"));
         }
         QCOMPARE(f.get<QComboBox>("Combo1")->itemText(255),
-                 QString::fromLatin1(QByteArray(option) == "Option5" ? "FF" : "255"));
+            QString::fromLatin1(QByteArray(option) == "Option5" ? "FF" : "255"));
     }
 }
 
@@ -654,7 +735,7 @@ void TestHandlers::exit()
     if (panelOpen)
         click(f, "Command3");
     const QString before = snapshot(f.form);
-    f.platform.answers = {answer};
+    f.platform.answers = { answer };
     if (panelOpen)
         f.form.Command2_Click();
     else

@@ -8,7 +8,7 @@ using namespace kalovin;
 namespace {
 QString q(const std::u16string &s) { return QString::fromStdU16String(s); }
 std::u16string u(const QString &s) { return s.toStdU16String(); }
-}  // namespace
+} // namespace
 
 class TestNumText : public QObject {
     Q_OBJECT
@@ -34,17 +34,50 @@ void TestNumText::formatting_data()
     QTest::addColumn<QString>("dect");
     QTest::addColumn<QString>("hexi");
     QTest::addColumn<QString>("deci");
-    QTest::newRow("0") << 0 << "0" << "0" << "00" << "00";
-    QTest::newRow("5") << 5 << "5" << "5" << "05" << "05";
-    QTest::newRow("9") << 9 << "9" << "9" << "09" << "09";
-    QTest::newRow("10") << 10 << "A" << "10" << "0A" << "10";
-    QTest::newRow("15") << 15 << "F" << "15" << "0F" << "15";
-    QTest::newRow("16") << 16 << "10" << "16" << "10" << "16";
-    QTest::newRow("99") << 99 << "63" << "99" << "63" << "99";
-    QTest::newRow("100") << 100 << "64" << "100" << "64" << "100";
-    QTest::newRow("128") << 128 << "80" << "128" << "80" << "128";
-    QTest::newRow("200") << 200 << "C8" << "200" << "C8" << "200";
-    QTest::newRow("255") << 255 << "FF" << "255" << "FF" << "255";
+    QTest::newRow("0") << 0 << "0"
+                       << "0"
+                       << "00"
+                       << "00";
+    QTest::newRow("5") << 5 << "5"
+                       << "5"
+                       << "05"
+                       << "05";
+    QTest::newRow("9") << 9 << "9"
+                       << "9"
+                       << "09"
+                       << "09";
+    QTest::newRow("10") << 10 << "A"
+                        << "10"
+                        << "0A"
+                        << "10";
+    QTest::newRow("15") << 15 << "F"
+                        << "15"
+                        << "0F"
+                        << "15";
+    QTest::newRow("16") << 16 << "10"
+                        << "16"
+                        << "10"
+                        << "16";
+    QTest::newRow("99") << 99 << "63"
+                        << "99"
+                        << "63"
+                        << "99";
+    QTest::newRow("100") << 100 << "64"
+                         << "100"
+                         << "64"
+                         << "100";
+    QTest::newRow("128") << 128 << "80"
+                         << "128"
+                         << "80"
+                         << "128";
+    QTest::newRow("200") << 200 << "C8"
+                         << "200"
+                         << "C8"
+                         << "200";
+    QTest::newRow("255") << 255 << "FF"
+                         << "255"
+                         << "FF"
+                         << "255";
 }
 
 void TestNumText::formatting()
@@ -223,13 +256,20 @@ void TestNumText::copies_data()
     QTest::addColumn<int>("b");
     QTest::addColumn<QString>("hex");
     QTest::addColumn<QString>("dec");
-    QTest::newRow("black") << 0 << 0 << 0 << "#000000" << "00 , 00 , 00";
-    QTest::newRow("white") << 255 << 255 << 255 << "#FFFFFF" << "255 , 255 , 255";
-    QTest::newRow("orange") << 255 << 128 << 0 << "#FF8000" << "255 , 128 , 00";
-    QTest::newRow("two digits each") << 10 << 15 << 16 << "#0A0F10" << "10 , 15 , 16";
-    QTest::newRow("low and high") << 5 << 50 << 200 << "#0532C8" << "05 , 50 , 200";
-    QTest::newRow("255 128 5") << 255 << 128 << 5 << "#FF8005" << "255 , 128 , 05";
-    QTest::newRow("9 10 100") << 9 << 10 << 100 << "#090A64" << "09 , 10 , 100";
+    QTest::newRow("black") << 0 << 0 << 0 << "#000000"
+                           << "00 , 00 , 00";
+    QTest::newRow("white") << 255 << 255 << 255 << "#FFFFFF"
+                           << "255 , 255 , 255";
+    QTest::newRow("orange") << 255 << 128 << 0 << "#FF8000"
+                            << "255 , 128 , 00";
+    QTest::newRow("two digits each") << 10 << 15 << 16 << "#0A0F10"
+                                     << "10 , 15 , 16";
+    QTest::newRow("low and high") << 5 << 50 << 200 << "#0532C8"
+                                  << "05 , 50 , 200";
+    QTest::newRow("255 128 5") << 255 << 128 << 5 << "#FF8005"
+                               << "255 , 128 , 05";
+    QTest::newRow("9 10 100") << 9 << 10 << 100 << "#090A64"
+                              << "09 , 10 , 100";
 }
 
 void TestNumText::copies()

@@ -5,13 +5,13 @@
 
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPushButton>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,11 +30,11 @@ constexpr int boxPatience = 5000;
 struct SeenBox {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;  // left to right
+    QStringList buttons; // left to right
     QString defaultButton;
     bool modal = false;
     QWidget *parent = nullptr;
-    QString trouble;  // no box came, or the answer left it open
+    QString trouble; // no box came, or the answer left it open
 };
 
 // Waits for the modal box, records what it shows, then lets `answer` act on
@@ -49,43 +49,43 @@ struct SeenBox {
     QElapsedTimer clock;
     clock.start();
     QObject::connect(poll.get(), &QTimer::timeout, poll.get(),
-                     [poll = poll.get(), &seen, answer, clock, asked = false, answered = QPointer<QMessageBox>()]() mutable {
-        if (asked) {
-            if (!answered || !answered->isVisible()) {
-                poll->stop();
-            } else if (clock.hasExpired(boxPatience)) {
-                poll->stop();
-                seen.trouble = QStringLiteral("the box was still open %1 ms after the answer").arg(boxPatience);
-                answered->reject();
+        [poll = poll.get(), &seen, answer, clock, asked = false, answered = QPointer<QMessageBox>()]() mutable {
+            if (asked) {
+                if (!answered || !answered->isVisible()) {
+                    poll->stop();
+                } else if (clock.hasExpired(boxPatience)) {
+                    poll->stop();
+                    seen.trouble = QStringLiteral("the box was still open %1 ms after the answer").arg(boxPatience);
+                    answered->reject();
+                }
+                return;
             }
-            return;
-        }
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
-            if (clock.hasExpired(boxPatience)) {
-                poll->stop();
-                seen.trouble = QStringLiteral("no message box showed within %1 ms").arg(boxPatience);
-                if (QWidget *modal = QApplication::activeModalWidget())
-                    modal->close();
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) {
+                if (clock.hasExpired(boxPatience)) {
+                    poll->stop();
+                    seen.trouble = QStringLiteral("no message box showed within %1 ms").arg(boxPatience);
+                    if (QWidget *modal = QApplication::activeModalWidget())
+                        modal->close();
+                }
+                return;
             }
-            return;
-        }
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        QList<QAbstractButton *> buttons = box->findChild<QDialogButtonBox *>()->buttons();
-        std::sort(buttons.begin(), buttons.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
-        for (QAbstractButton *b : buttons)
-            seen.buttons << b->text().remove('&');
-        if (box->defaultButton())
-            seen.defaultButton = box->defaultButton()->text().remove('&');
-        seen.modal = box->isModal();
-        seen.parent = box->parentWidget();
-        asked = true;
-        answered = box;
-        clock.restart();
-        answer(box);
-    });
+            seen.title = box->windowTitle();
+            seen.text = box->text();
+            seen.icon = box->icon();
+            QList<QAbstractButton *> buttons = box->findChild<QDialogButtonBox *>()->buttons();
+            std::sort(buttons.begin(), buttons.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
+            for (QAbstractButton *b : buttons)
+                seen.buttons << b->text().remove('&');
+            if (box->defaultButton())
+                seen.defaultButton = box->defaultButton()->text().remove('&');
+            seen.modal = box->isModal();
+            seen.parent = box->parentWidget();
+            asked = true;
+            answered = box;
+            clock.restart();
+            answer(box);
+        });
     poll->start();
     return poll;
 }
@@ -107,7 +107,7 @@ int execBounded(int ms, bool *gaveUp)
     return QApplication::exec();
 }
 
-}  // namespace
+} // namespace
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -126,10 +126,10 @@ private slots:
 void TestPlatform::messageBox_data()
 {
     QTest::addColumn<int>("style");
-    QTest::addColumn<QString>("answer");  // Return, Escape, close, second
+    QTest::addColumn<QString>("answer"); // Return, Escape, close, second
     QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<int>("code");
-    const QStringList okCancel{"OK", "Cancel"}, yesNo{"Yes", "No"};
+    const QStringList okCancel { "OK", "Cancel" }, yesNo { "Yes", "No" };
     QTest::newRow("33 Return takes OK") << 33 << "Return" << okCancel << 1;
     QTest::newRow("33 Escape is Cancel") << 33 << "Escape" << okCancel << 2;
     QTest::newRow("33 close box is Cancel") << 33 << "close" << okCancel << 2;
@@ -185,7 +185,8 @@ void TestPlatform::clipboardReplacesText()
     QGuiApplication::clipboard()->setMimeData(rich);
     platform.setClipboardText(QStringLiteral("#FF8000"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#FF8000"));
-    QVERIFY2(!QGuiApplication::clipboard()->mimeData()->hasHtml(), "the clipboard holds formatted text besides the copy");
+    QVERIFY2(
+        !QGuiApplication::clipboard()->mimeData()->hasHtml(), "the clipboard holds formatted text besides the copy");
     platform.setClipboardText(QStringLiteral("255 , 128 , 05"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("255 , 128 , 05"));
 }
@@ -223,7 +224,7 @@ void TestPlatform::exitYesThroughTheRealBox()
     QCOMPARE(code, 0);
     QCOMPARE(seen.title, QStringLiteral("終了確認"));
     QCOMPARE(seen.text, QStringLiteral("終了しますか？"));
-    QCOMPARE(seen.buttons, (QStringList{"Yes", "No"}));
+    QCOMPARE(seen.buttons, (QStringList { "Yes", "No" }));
     QVERIFY(!form.isVisible());
 }
 
@@ -239,11 +240,11 @@ void TestPlatform::japaneseButtonTexts()
     QVERIFY2(seen.trouble.isEmpty(), qPrintable(seen.trouble));
     // Japanese texts carry their access key in brackets: "はい(&Y)".
     seen.buttons.replaceInStrings(QRegularExpression(QStringLiteral("\\(\\w\\)$")), QString());
-    QCOMPARE(seen.buttons, (QStringList{"はい", "いいえ"}));
+    QCOMPARE(seen.buttons, (QStringList { "はい", "いいえ" }));
     watch = whenBoxShows(seen = {}, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
     QCOMPARE(platform.msgbox(QStringLiteral("x"), 33, QStringLiteral("確認")), 2);
     QVERIFY2(seen.trouble.isEmpty(), qPrintable(seen.trouble));
-    QCOMPARE(seen.buttons, (QStringList{"OK", "キャンセル"}));
+    QCOMPARE(seen.buttons, (QStringList { "OK", "キャンセル" }));
 }
 
 // Set in the child that buttonOrderOnGnome starts.
@@ -267,7 +268,7 @@ void TestPlatform::buttonOrderOnGnome()
     QProcess server;
     server.setStandardErrorFile(work.filePath(QStringLiteral("xvfb.log")));
     // -displayfd: the server takes a free display and writes its number.
-    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    server.start(xvfb, { "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp" });
     QByteArray number;
     QElapsedTimer clock;
     clock.start();
@@ -278,7 +279,7 @@ void TestPlatform::buttonOrderOnGnome()
     QVERIFY2(number.contains('\n'), "Xvfb gave no display number");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"WAYLAND_DISPLAY", "QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME", "XDG_SESSION_TYPE"})
+    for (const char *name : { "WAYLAND_DISPLAY", "QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME", "XDG_SESSION_TYPE" })
         env.remove(QLatin1String(name));
     env.insert(QStringLiteral("DISPLAY"), ':' + QString::fromLatin1(number.trimmed()));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -289,7 +290,7 @@ void TestPlatform::buttonOrderOnGnome()
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"gnomeOrdersTheOtherWay", "messageBox"});
+    child.start(QCoreApplication::applicationFilePath(), { "gnomeOrdersTheOtherWay", "messageBox" });
     const bool ended = child.waitForFinished(30000);
     if (!ended)
         child.kill();
@@ -298,12 +299,13 @@ void TestPlatform::buttonOrderOnGnome()
     server.waitForFinished(5000);
     // The child's failures, shown as this test's own output.
     for (const QByteArray &line : child.readAll().split('\n')) {
-        if (!line.startsWith("PASS") && !line.startsWith("QWARN") && !line.startsWith("Config") && !line.startsWith("****"))
+        if (!line.startsWith("PASS") && !line.startsWith("QWARN") && !line.startsWith("Config")
+            && !line.startsWith("****"))
             qInfo("GNOME child: %s", line.constData());
     }
     QVERIFY2(ended, "the boxes on GNOME took more than 30 s");
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             "the boxes on GNOME failed (the child's output above)");
+        "the boxes on GNOME failed (the child's output above)");
 }
 
 void TestPlatform::gnomeOrdersTheOtherWay()

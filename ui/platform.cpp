@@ -27,19 +27,19 @@ struct ButtonCode {
 struct ButtonSet {
     std::array<ButtonCode, 3> buttons;
     int count;
-    int escape;  // index into buttons
+    int escape; // index into buttons
 };
 
 ButtonSet buttonSet(int style)
 {
     using B = QMessageBox;
     switch (style & 7) {
-    case 1: return {{{{B::Ok, 1}, {B::Cancel, 2}}}, 2, 1};
-    case 2: return {{{{B::Abort, 3}, {B::Retry, 4}, {B::Ignore, 5}}}, 3, 0};
-    case 3: return {{{{B::Yes, 6}, {B::No, 7}, {B::Cancel, 2}}}, 3, 2};
-    case 4: return {{{{B::Yes, 6}, {B::No, 7}}}, 2, 1};
-    case 5: return {{{{B::Retry, 4}, {B::Cancel, 2}}}, 2, 1};
-    default: return {{{{B::Ok, 1}}}, 1, 0};
+    case 1: return { { { { B::Ok, 1 }, { B::Cancel, 2 } } }, 2, 1 };
+    case 2: return { { { { B::Abort, 3 }, { B::Retry, 4 }, { B::Ignore, 5 } } }, 3, 0 };
+    case 3: return { { { { B::Yes, 6 }, { B::No, 7 }, { B::Cancel, 2 } } }, 3, 2 };
+    case 4: return { { { { B::Yes, 6 }, { B::No, 7 } } }, 2, 1 };
+    case 5: return { { { { B::Retry, 4 }, { B::Cancel, 2 } } }, 2, 1 };
+    default: return { { { { B::Ok, 1 } } }, 1, 0 };
     }
 }
 
@@ -63,7 +63,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override
     {
-        QMessageBox::showEvent(event);  // settles the size
+        QMessageBox::showEvent(event); // settles the size
         centreOn(this, parentWidget());
     }
 };
@@ -76,7 +76,7 @@ void flushDisplay()
 #endif
 }
 
-}  // namespace
+} // namespace
 
 int QtPlatform::msgbox(const QString &prompt, int style, const QString &title)
 {
@@ -87,7 +87,7 @@ int QtPlatform::msgbox(const QString &prompt, int style, const QString &title)
     box.setWindowModality(Qt::ApplicationModal);
 
     const ButtonSet set = buttonSet(style);
-    std::array<QPushButton *, 3> pushed{};
+    std::array<QPushButton *, 3> pushed {};
     for (int i = 0; i < set.count; ++i)
         pushed[i] = box.addButton(set.buttons[i].button);
     const int defaultIndex = std::min((style >> 8) & 3, set.count - 1);
@@ -123,4 +123,4 @@ void QtPlatform::endProgram()
     QCoreApplication::exit(0);
 }
 
-}  // namespace kalovin::ui
+} // namespace kalovin::ui

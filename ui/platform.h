@@ -11,8 +11,8 @@ namespace kalovin::ui {
 
 // Message box styles and the codes of the buttons.
 enum MsgStyle : int {
-    OkCancelQuestion = 33,  // OK (default) and Cancel, question icon
-    YesNoQuestion = 36,     // Yes (default) and No, question icon
+    OkCancelQuestion = 33, // OK (default) and Cancel, question icon
+    YesNoQuestion = 36, // Yes (default) and No, question icon
 };
 enum MsgResult : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
 
@@ -31,7 +31,10 @@ public:
 // The real desktop through Qt. `owner` is the window the boxes are modal to.
 class QtPlatform final : public Platform {
 public:
-    explicit QtPlatform(QWidget *owner = nullptr) : owner_(owner) {}
+    explicit QtPlatform(QWidget *owner = nullptr)
+        : owner_(owner)
+    {
+    }
     void setOwner(QWidget *owner) { owner_ = owner; }
 
     int msgbox(const QString &prompt, int style, const QString &title) override;
@@ -43,4 +46,4 @@ private:
     QWidget *owner_;
 };
 
-}  // namespace kalovin::ui
+} // namespace kalovin::ui

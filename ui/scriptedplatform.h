@@ -24,12 +24,12 @@ public:
 
     QList<Box> boxes;
     int beeps = 0;
-    QStringList clipboard;  // every text put on the clipboard, in order
+    QStringList clipboard; // every text put on the clipboard, in order
     int endRequests = 0;
 
     int msgbox(const QString &prompt, int style, const QString &title) override
     {
-        boxes.append({prompt, style, title});
+        boxes.append({ prompt, style, title });
         if (!answers.isEmpty())
             return answers.takeFirst();
         return style == YesNoQuestion ? IdNo : IdCancel;
@@ -48,4 +48,4 @@ public:
     }
 };
 
-}  // namespace kalovin::ui
+} // namespace kalovin::ui

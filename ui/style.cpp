@@ -3,8 +3,8 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QPainter>
-#include <qdrawutil.h>
 #include <QStyleOption>
+#include <qdrawutil.h>
 
 #ifndef Q_OS_WIN
 #include <fontconfig/fontconfig.h>
@@ -23,27 +23,27 @@ QPalette classicPalette()
         QRgb normal, disabled;
     };
     static constexpr Role roles[] = {
-        {QPalette::WindowText, 0xFF000000, 0xFFBEBEBE},
-        {QPalette::Button, 0xFFEFEFEF, 0xFFEFEFEF},
-        {QPalette::Light, 0xFFFFFFFF, 0xFFFFFFFF},
-        {QPalette::Midlight, 0xFFCACACA, 0xFFCACACA},
-        {QPalette::Dark, 0xFF9F9F9F, 0xFFBEBEBE},
-        {QPalette::Mid, 0xFFB8B8B8, 0xFFB8B8B8},
-        {QPalette::Text, 0xFF000000, 0xFFBEBEBE},
-        {QPalette::BrightText, 0xFFFFFFFF, 0xFFFFFFFF},
-        {QPalette::ButtonText, 0xFF000000, 0xFFBEBEBE},
-        {QPalette::Base, 0xFFFFFFFF, 0xFFEFEFEF},
-        {QPalette::Window, 0xFFEFEFEF, 0xFFEFEFEF},
-        {QPalette::Shadow, 0xFF767676, 0xFFB1B1B1},
-        {QPalette::Highlight, 0xFF308CC6, 0xFF919191},
-        {QPalette::HighlightedText, 0xFFFFFFFF, 0xFFFFFFFF},
-        {QPalette::Link, 0xFF0000FF, 0xFF0000FF},
-        {QPalette::LinkVisited, 0xFFFF00FF, 0xFFFF00FF},
-        {QPalette::AlternateBase, 0xFFF7F7F7, 0xFFF7F7F7},
-        {QPalette::NoRole, 0xFF000000, 0xFF000000},
-        {QPalette::ToolTipBase, 0xFFFFFFDC, 0xFFFFFFDC},
-        {QPalette::ToolTipText, 0xFF000000, 0xFF000000},
-        {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+        { QPalette::WindowText, 0xFF000000, 0xFFBEBEBE },
+        { QPalette::Button, 0xFFEFEFEF, 0xFFEFEFEF },
+        { QPalette::Light, 0xFFFFFFFF, 0xFFFFFFFF },
+        { QPalette::Midlight, 0xFFCACACA, 0xFFCACACA },
+        { QPalette::Dark, 0xFF9F9F9F, 0xFFBEBEBE },
+        { QPalette::Mid, 0xFFB8B8B8, 0xFFB8B8B8 },
+        { QPalette::Text, 0xFF000000, 0xFFBEBEBE },
+        { QPalette::BrightText, 0xFFFFFFFF, 0xFFFFFFFF },
+        { QPalette::ButtonText, 0xFF000000, 0xFFBEBEBE },
+        { QPalette::Base, 0xFFFFFFFF, 0xFFEFEFEF },
+        { QPalette::Window, 0xFFEFEFEF, 0xFFEFEFEF },
+        { QPalette::Shadow, 0xFF767676, 0xFFB1B1B1 },
+        { QPalette::Highlight, 0xFF308CC6, 0xFF919191 },
+        { QPalette::HighlightedText, 0xFFFFFFFF, 0xFFFFFFFF },
+        { QPalette::Link, 0xFF0000FF, 0xFF0000FF },
+        { QPalette::LinkVisited, 0xFFFF00FF, 0xFFFF00FF },
+        { QPalette::AlternateBase, 0xFFF7F7F7, 0xFFF7F7F7 },
+        { QPalette::NoRole, 0xFF000000, 0xFF000000 },
+        { QPalette::ToolTipBase, 0xFFFFFFDC, 0xFFFFFFDC },
+        { QPalette::ToolTipText, 0xFF000000, 0xFF000000 },
+        { QPalette::PlaceholderText, 0x80000000, 0x80000000 },
     };
     static_assert(std::size(roles) == QPalette::NColorRoles);
     QPalette palette;
@@ -63,7 +63,7 @@ QFont japaneseUiFont()
     // half-width digits are half its full-width characters; IPAGothic takes
     // its place where it is installed instead (Wine uses the host's fonts).
     QFont font;
-    font.setFamilies({QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"), QStringLiteral("Yu Gothic UI")});
+    font.setFamilies({ QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"), QStringLiteral("Yu Gothic UI") });
     font.setPointSize(9);
     return font;
 #else
@@ -89,26 +89,22 @@ QFont japaneseUiFont()
 #endif
 }
 
-int KalovinStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                            QStyleHintReturn *returnData) const
+int KalovinStyle::styleHint(
+    StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returnData) const
 {
     switch (hint) {
     // A left click on a slider's track moves it one page (8) towards the
     // click, never jumps to the click; no button jumps.
-    case SH_Slider_PageSetButtons:
-        return Qt::LeftButton;
-    case SH_Slider_AbsoluteSetButtons:
-        return Qt::NoButton;
+    case SH_Slider_PageSetButtons: return Qt::LeftButton;
+    case SH_Slider_AbsoluteSetButtons: return Qt::NoButton;
     // OK before Cancel, Yes before No, also where the desktop theme (GNOME)
     // would put the affirmative button last.
-    case SH_DialogButtonLayout:
-        return QDialogButtonBox::WinLayout;
-    default:
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    case SH_DialogButtonLayout: return QDialogButtonBox::WinLayout;
+    default: return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 }
 
-}  // namespace kalovin::ui
+} // namespace kalovin::ui
 
 namespace kalovin::ui {
 
@@ -117,19 +113,15 @@ int KalovinStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, co
     // The sliders are 17 pixels high with ticks below: a thumb of the
     // desktop's full size would be cut off at the top.
     switch (metric) {
-    case PM_SliderThickness:
-        return 11;
-    case PM_SliderLength:
-        return 11;
-    case PM_SliderTickmarkOffset:
-        return 2;
-    default:
-        return QProxyStyle::pixelMetric(metric, option, widget);
+    case PM_SliderThickness: return 11;
+    case PM_SliderLength: return 11;
+    case PM_SliderTickmarkOffset: return 2;
+    default: return QProxyStyle::pixelMetric(metric, option, widget);
     }
 }
 
-void KalovinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                                 const QWidget *widget) const
+void KalovinStyle::drawPrimitive(
+    PrimitiveElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const
 {
     const auto *group = qobject_cast<const QGroupBox *>(widget);
     if (element != PE_FrameGroupBox || !group || group->isFlat()) {
@@ -162,8 +154,8 @@ void KalovinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
     painter->restore();
 }
 
-QRect KalovinStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
-                                   const QWidget *widget) const
+QRect KalovinStyle::subControlRect(
+    ComplexControl control, const QStyleOptionComplex *option, SubControl subControl, const QWidget *widget) const
 {
     QRect r = QProxyStyle::subControlRect(control, option, subControl, widget);
     // The caption stands a little in from the frame's corner, in its top line.
@@ -172,8 +164,8 @@ QRect KalovinStyle::subControlRect(ComplexControl control, const QStyleOptionCom
     return r;
 }
 
-QStyle::SubControl KalovinStyle::hitTestComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                                                       const QPoint &pos, const QWidget *widget) const
+QStyle::SubControl KalovinStyle::hitTestComplexControl(
+    ComplexControl control, const QStyleOptionComplex *option, const QPoint &pos, const QWidget *widget) const
 {
     const SubControl hit = QProxyStyle::hitTestComplexControl(control, option, pos, widget);
     // Anywhere on a slider beside the thumb counts as its track, the tick
@@ -183,4 +175,4 @@ QStyle::SubControl KalovinStyle::hitTestComplexControl(ComplexControl control, c
     return hit;
 }
 
-}  // namespace kalovin::ui
+} // namespace kalovin::ui

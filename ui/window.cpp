@@ -25,12 +25,12 @@ namespace {
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
     const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
-                                                                        &std::free);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-}  // namespace
+} // namespace
 
 xcb_connection_t *x11Connection()
 {
@@ -54,8 +54,8 @@ void skipTaskbar(QWidget *window)
     // Keep whatever states Qt or anyone else put there; Qt merges the same way.
     std::vector<xcb_atom_t> atoms;
     const auto cookie = xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 1024);
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
-                                                                         &std::free);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, cookie, nullptr), &std::free);
     if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
         const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
         atoms.assign(data, data + xcb_get_property_value_length(reply.get()) / 4);
@@ -65,8 +65,8 @@ void skipTaskbar(QWidget *window)
             return;
     }
     atoms.push_back(skip);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
-                        static_cast<std::uint32_t>(atoms.size()), atoms.data());
+    xcb_change_property(
+        c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(atoms.size()), atoms.data());
 }
 
 #else
@@ -83,7 +83,8 @@ namespace {
 class TaskbarOwner final : public QObject {
 public:
     explicit TaskbarOwner(QWindow *window)
-        : QObject(window), window_(window)
+        : QObject(window)
+        , window_(window)
     {
         owner_.create();
         window->setTransientParent(&owner_);
@@ -114,7 +115,7 @@ private:
     QWindow owner_;
 };
 
-}  // namespace
+} // namespace
 
 void skipTaskbar(QWidget *window)
 {
@@ -126,7 +127,7 @@ void skipTaskbar(QWidget *window)
         new TaskbarOwner(handle);
 }
 #else
-void skipTaskbar(QWidget *) {}
+void skipTaskbar(QWidget *) { }
 #endif
 
 #endif
@@ -155,9 +156,8 @@ void centreOn(QWidget *dialog, const QWidget *owner)
     const QSize size = dialog->size();
     // The client area's place, not the frame's: Qt asks the window manager to
     // keep it there whatever frame it draws round it.
-    dialog->setGeometry(QRect(area.topLeft() + QPoint((area.width() - size.width()) / 2,
-                                                      (area.height() - size.height()) / 2),
-                              size));
+    dialog->setGeometry(
+        QRect(area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size));
 }
 
-}  // namespace kalovin::ui
+} // namespace kalovin::ui

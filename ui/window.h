@@ -25,4 +25,4 @@ void keepNormalState(QWidget *window);
 // size is settled) with its client area centred on the owner's.
 void centreOn(QWidget *dialog, const QWidget *owner);
 
-}  // namespace kalovin::ui
+} // namespace kalovin::ui

@@ -6,9 +6,9 @@
 #include "form1.h"
 #include "scriptedplatform.h"
 
-#include <QAccessible>
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -36,7 +36,7 @@ QString nameOf(QObject *o) { return accessible(o)->text(QAccessible::Name); }
 QList<QObject *> tree(QAccessibleInterface *root, QStringList *problems)
 {
     QList<QObject *> objects;
-    QList<QAccessibleInterface *> todo{root};
+    QList<QAccessibleInterface *> todo { root };
     while (!todo.isEmpty()) {
         QAccessibleInterface *i = todo.takeFirst();
         objects << i->object();
@@ -64,7 +64,7 @@ QStringList labelledBy(QObject *o)
     return names;
 }
 
-}  // namespace
+} // namespace
 
 class TestAccessibility : public QObject {
     Q_OBJECT
@@ -96,15 +96,28 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("caption");
         const char *rows[][2] = {
-            {"Form1", "ＫＡＬＯＶＩＮVer,4.0"},
-            {"Label1", "文字の色"},
-            {"Label2", "赤"}, {"Label3", "緑"}, {"Label4", "青"},
-            {"Label11", "赤"}, {"Label12", "緑"}, {"Label13", "青"},
-            {"Frame1", "クリップボードにコピー"}, {"Frame2", "色の選択"}, {"Frame3", "数値入力"},
-            {"Option1", "背景"}, {"Option2", "文字"}, {"Option3", "ＲＧＢ"}, {"Option4", "２５６色"},
-            {"Option5", "ＲＧＢ入力"}, {"Option6", "２５６色入力"},
-            {"Command1", "実行"}, {"Command2", "終了"}, {"Command3", "数値入力"},
-            {"Command4", "Done"}, {"Command5", "Cansel"},
+            { "Form1", "ＫＡＬＯＶＩＮVer,4.0" },
+            { "Label1", "文字の色" },
+            { "Label2", "赤" },
+            { "Label3", "緑" },
+            { "Label4", "青" },
+            { "Label11", "赤" },
+            { "Label12", "緑" },
+            { "Label13", "青" },
+            { "Frame1", "クリップボードにコピー" },
+            { "Frame2", "色の選択" },
+            { "Frame3", "数値入力" },
+            { "Option1", "背景" },
+            { "Option2", "文字" },
+            { "Option3", "ＲＧＢ" },
+            { "Option4", "２５６色" },
+            { "Option5", "ＲＧＢ入力" },
+            { "Option6", "２５６色入力" },
+            { "Command1", "実行" },
+            { "Command2", "終了" },
+            { "Command3", "数値入力" },
+            { "Command4", "Done" },
+            { "Command5", "Cansel" },
         };
         for (const auto &[control, caption] : rows)
             QTest::newRow(control) << QString::fromLatin1(control) << QString::fromUtf8(caption);
@@ -133,15 +146,17 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("channel");
-        QTest::addColumn<QString>("notation");  // empty: not a readout
-        const char *channels[] = {"赤", "緑", "青"};
+        QTest::addColumn<QString>("notation"); // empty: not a readout
+        const char *channels[] = { "赤", "緑", "青" };
         for (int k = 0; k < 3; ++k) {
             const QString channel = QString::fromUtf8(channels[k]);
             const QByteArray n = QByteArray::number(k + 1);
             QTest::newRow("Slider" + n) << "Slider" + QString(n) << channel << QString();
             QTest::newRow("Combo" + n) << "Combo" + QString(n) << channel << QString();
-            QTest::newRow("hex readout " + n) << QStringLiteral("Label%1").arg(5 + 2 * k) << channel << QStringLiteral("16");
-            QTest::newRow("dec readout " + n) << QStringLiteral("Label%1").arg(6 + 2 * k) << channel << QStringLiteral("10");
+            QTest::newRow("hex readout " + n)
+                << QStringLiteral("Label%1").arg(5 + 2 * k) << channel << QStringLiteral("16");
+            QTest::newRow("dec readout " + n)
+                << QStringLiteral("Label%1").arg(6 + 2 * k) << channel << QStringLiteral("10");
         }
     }
     void channel()
@@ -157,7 +172,7 @@ private slots:
         const QString name = nameOf(combo ? static_cast<QObject *>(combo->lineEdit()) : w);
         QVERIFY2(name.contains(channel), qPrintable(name));
         if (combo)
-            QCOMPARE(combo->currentText(), QStringLiteral("--"));  // the text the user sees is untouched
+            QCOMPARE(combo->currentText(), QStringLiteral("--")); // the text the user sees is untouched
         if (!notation.isEmpty()) {
             QVERIFY2(name.contains(notation), qPrintable(name));
             // The readout still shows its number, not the name.
@@ -180,13 +195,13 @@ private slots:
     {
         QFETCH(QString, control);
         // Numbers that no name could contain by chance.
-        for (const char *slider : {"Slider1", "Slider2", "Slider3"})
+        for (const char *slider : { "Slider1", "Slider2", "Slider3" })
             static_cast<QSlider *>(this->control(slider))->setValue(200);
         auto *readout = static_cast<QLabel *>(this->control(control));
         QVERIFY2(readout->text() == "C8" || readout->text() == "200", qPrintable(readout->text()));
         QAccessibleInterface *i = accessible(readout);
-        QString spoken = i->text(QAccessible::Name) + '|' + i->text(QAccessible::Value) + '|' +
-                         i->text(QAccessible::Description);
+        QString spoken
+            = i->text(QAccessible::Name) + '|' + i->text(QAccessible::Value) + '|' + i->text(QAccessible::Description);
         if (QAccessibleTextInterface *t = i->textInterface())
             spoken += '|' + t->text(0, t->characterCount());
         QVERIFY2(spoken.contains(readout->text()), qPrintable(spoken));
@@ -211,21 +226,21 @@ private slots:
     // view; the rest of the window always is.
     void panelOnlyInView()
     {
-        const QStringList panel{"Frame3", "Option5", "Option6", "Label11", "Label12", "Label13",
-                                "Combo1", "Combo2", "Combo3", "Command4", "Command5"};
+        const QStringList panel { "Frame3", "Option5", "Option6", "Label11", "Label12", "Label13", "Combo1", "Combo2",
+            "Combo3", "Command4", "Command5" };
         auto reported = [&] {
             QStringList names, problems;
             for (QObject *o : tree(accessible(form), &problems))
                 names << (o ? o->objectName() : QString());
             if (!problems.isEmpty())
                 qWarning("%s", qPrintable(problems.join("; ")));
-            return problems.isEmpty() ? names : QStringList{};
+            return problems.isEmpty() ? names : QStringList {};
         };
         auto check = [&](bool open) {
             const QStringList names = reported();
             for (const QString &name : panel)
                 QVERIFY2(names.contains(name) == open, qPrintable(name + (open ? " missing" : " reported")));
-            for (const char *name : {"Picture1", "Label1", "Slider3", "Label10", "Frame1", "Option4", "Command2"})
+            for (const char *name : { "Picture1", "Label1", "Slider3", "Label10", "Frame1", "Option4", "Command2" })
                 QVERIFY2(names.contains(QLatin1String(name)), name);
         };
         check(false);
@@ -266,7 +281,7 @@ private slots:
     void everythingVisibleIsNamed()
     {
         QStringList nameless;
-        QList<QAccessibleInterface *> todo{accessible(form)};
+        QList<QAccessibleInterface *> todo { accessible(form) };
         while (!todo.isEmpty()) {
             QAccessibleInterface *i = todo.takeFirst();
             if (i->state().invisible)
@@ -274,7 +289,7 @@ private slots:
             if (i->text(QAccessible::Name).isEmpty())
                 nameless << QStringLiteral("%1 %2 (role %3)")
                                 .arg(i->object() ? i->object()->metaObject()->className() : "?",
-                                     i->object() ? i->object()->objectName() : QString())
+                                    i->object() ? i->object()->objectName() : QString())
                                 .arg(i->role());
             for (int c = 0; c < i->childCount(); ++c)
                 todo << i->child(c);

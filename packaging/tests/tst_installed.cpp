@@ -23,7 +23,10 @@ const QString appId = QStringLiteral(KALOVIN_APP_ID);
 QString installed(const QString &path) { return QStringLiteral(KALOVIN_STAGE "/usr/") + path; }
 QString desktopFile() { return installed("share/applications/" + appId + ".desktop"); }
 QString metainfoFile() { return installed("share/metainfo/" + appId + ".metainfo.xml"); }
-QString themeIcon(int size) { return installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(size) + appId + ".png"); }
+QString themeIcon(int size)
+{
+    return installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(size) + appId + ".png");
+}
 
 // The [Desktop Entry] group, key (with its locale) to value.
 QHash<QString, QString> desktopEntry()
@@ -52,7 +55,7 @@ QMultiHash<QString, QString> metainfo()
     if (!f.open(QIODevice::ReadOnly))
         return elements;
     QXmlStreamReader xml(&f);
-    const QStringList leaves{"id", "name", "summary", "launchable", "binary", "image", "release", "project_license"};
+    const QStringList leaves { "id", "name", "summary", "launchable", "binary", "image", "release", "project_license" };
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || !leaves.contains(xml.name().toString()))
             continue;
@@ -66,7 +69,7 @@ QMultiHash<QString, QString> metainfo()
     return elements;
 }
 
-}  // namespace
+} // namespace
 
 class TestInstalled : public QObject {
     Q_OBJECT
@@ -77,8 +80,9 @@ private slots:
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("package");
-        QTest::newRow("menu entry") << "desktop-file-validate" << QStringList{desktopFile()} << "desktop-file-utils";
-        QTest::newRow("metainfo") << "appstreamcli" << QStringList{"validate", "--no-net", "--no-color", metainfoFile()}
+        QTest::newRow("menu entry") << "desktop-file-validate" << QStringList { desktopFile() } << "desktop-file-utils";
+        QTest::newRow("metainfo") << "appstreamcli"
+                                  << QStringList { "validate", "--no-net", "--no-color", metainfoFile() }
                                   << "appstream";
     }
     void validators()
@@ -88,7 +92,8 @@ private slots:
         QFETCH(QString, package);
         const QString program = QStandardPaths::findExecutable(tool);
         if (program.isEmpty())
-            QSKIP(qPrintable(tool + " is not installed (Debian package " + package + "; scripts/deps test installs it)"));
+            QSKIP(
+                qPrintable(tool + " is not installed (Debian package " + package + "; scripts/deps test installs it)"));
         QVERIFY2(QFileInfo::exists(arguments.last()), qPrintable(arguments.last()));
 
         QProcess p;
@@ -118,9 +123,9 @@ private slots:
         QVERIFY2(program.isFile() && program.isExecutable(), qPrintable(program.filePath()));
         QCOMPARE(entry.value("TryExec"), exec);
         QCOMPARE(entry.value("Icon"), appId);
-        for (int size : {16, 32})
+        for (int size : { 16, 32 })
             QVERIFY2(QFileInfo::exists(themeIcon(size)), qPrintable(themeIcon(size)));
-        for (const char *key : {"Name[ja]", "Comment[ja]"})
+        for (const char *key : { "Name[ja]", "Comment[ja]" })
             QVERIFY2(!entry.value(key).isEmpty(), key);
         QVERIFY(entry.value("Name[ja]") != entry.value("Name") || entry.value("Comment[ja]") != entry.value("Comment"));
     }
@@ -142,7 +147,7 @@ private slots:
         const QString release = "release[version=" + QStringLiteral(KALOVIN_VERSION) + "]";
         const QStringList keys = info.keys();
         QVERIFY2(std::any_of(keys.begin(), keys.end(), [&](const QString &k) { return k.startsWith(release); }),
-                 qPrintable(keys.filter("release").join(", ")));
+            qPrintable(keys.filter("release").join(", ")));
     }
 
     // MIT wherever the licence is named: the metainfo, and the copyright file
@@ -156,9 +161,9 @@ private slots:
         QVERIFY2(f.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(f.fileName()));
         const QString copyright = QString::fromUtf8(f.readAll());
         QVERIFY2(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"),
-                 qPrintable(copyright));
+            qPrintable(copyright));
         QVERIFY2(copyright.contains("\nFiles: *\nCopyright: 2026 the kalovin authors\nLicense: Expat\n"),
-                 qPrintable(copyright));
+            qPrintable(copyright));
         // The stand-alone licence paragraph is the last; its lines are
         // indented by one space, and " ." stands for an empty line.
         const QString head = QStringLiteral("\n\nLicense: Expat\n");

@@ -106,8 +106,8 @@ Window clientIn(Display *dpy, Window frame)
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char *data = nullptr;
-        if (XGetWindowProperty(dpy, children[i], wmState, 0, 2, False, AnyPropertyType, &type, &format, &items, &after,
-                &data)
+        if (XGetWindowProperty(
+                dpy, children[i], wmState, 0, 2, False, AnyPropertyType, &type, &format, &items, &after, &data)
                 == Success
             && type != 0)
             found = children[i];
@@ -376,10 +376,7 @@ WindowId Desktop::focused()
     return w;
 }
 
-bool Desktop::windowManagerRunning()
-{
-    return XGetSelectionOwner(x_->dpy, XInternAtom(x_->dpy, "WM_S0", False)) != 0;
-}
+bool Desktop::windowManagerRunning() { return XGetSelectionOwner(x_->dpy, XInternAtom(x_->dpy, "WM_S0", False)) != 0; }
 
 bool Desktop::syncManager()
 {

@@ -417,7 +417,8 @@ QString E2e::checkSunkenWhite(const char *label)
     int paper = 0;
     for (int y = inner.top(); y <= inner.bottom(); ++y) {
         for (int x = inner.left(); x <= inner.right(); ++x) {
-            if (x + 2 <= inner.right() && shot.at(x, y) == grey && shot.at(x + 1, y) == grey && shot.at(x + 2, y) == grey)
+            if (x + 2 <= inner.right() && shot.at(x, y) == grey && shot.at(x + 1, y) == grey
+                && shot.at(x + 2, y) == grey)
                 return fail("inside", { x, y });
             paper += shot.at(x, y) == white;
         }
@@ -1122,8 +1123,8 @@ void E2e::windowManager()
     s->keys("Tab");
     s->keys("space"); // No
     CHECK(s->expectBoxGone(exitTitle));
-    QVERIFY2(d.focus(w), qPrintable(QStringLiteral("the focus went to 0x%1, not back to the window")
-                                        .arg(d.focused(), 0, 16)));
+    QVERIFY2(d.focus(w),
+        qPrintable(QStringLiteral("the focus went to 0x%1, not back to the window").arg(d.focused(), 0, 16)));
     // Keys reach the window again: from 終了 to the red slider.
     s->keys("Tab", 2);
     s->keys("Right");

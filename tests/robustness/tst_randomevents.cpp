@@ -48,34 +48,34 @@ namespace {
 // ---- Events -------------------------------------------------------------------
 
 enum class Op {
-    SliderSet,    // a: slider 1..3, b: position (setValue clamps to 0..255), a drag
-    SliderKey,    // a: slider, b: index into sliderKeys
-    SliderClick,  // a: slider, b: x in per mille of the width: on the track or the thumb
-    Click,        // a: index into clickables, mouse click whether enabled or not
-    SpaceKey,     // a: index into clickables, Space sent to it
-    FocusKey,     // b: index into focusKeys, sent to whatever has the focus
-    ComboSet,     // a: combo 1..3, text: the whole text replaced
-    ComboType,    // a: combo, text: typed key by key at the cursor
-    ComboCommit,  // a: combo, text: committed by an input method at the cursor
-    ComboPaste,   // a: combo, b: 1 to select all first, text: pasted at the cursor
-    ComboKey,     // a: combo, b: index into comboKeys
-    ComboPick,    // a: combo, b: entry picked from the list (nothing when there is none)
-    Answer,       // b: the code the next message box returns
-    Flush,        // let queued events and repaints run
+    SliderSet, // a: slider 1..3, b: position (setValue clamps to 0..255), a drag
+    SliderKey, // a: slider, b: index into sliderKeys
+    SliderClick, // a: slider, b: x in per mille of the width: on the track or the thumb
+    Click, // a: index into clickables, mouse click whether enabled or not
+    SpaceKey, // a: index into clickables, Space sent to it
+    FocusKey, // b: index into focusKeys, sent to whatever has the focus
+    ComboSet, // a: combo 1..3, text: the whole text replaced
+    ComboType, // a: combo, text: typed key by key at the cursor
+    ComboCommit, // a: combo, text: committed by an input method at the cursor
+    ComboPaste, // a: combo, b: 1 to select all first, text: pasted at the cursor
+    ComboKey, // a: combo, b: index into comboKeys
+    ComboPick, // a: combo, b: entry picked from the list (nothing when there is none)
+    Answer, // b: the code the next message box returns
+    Flush, // let queued events and repaints run
 };
 
-constexpr const char *clickables[] = {"Option1", "Option2", "Option3", "Option4", "Option5", "Option6",
-                                      "Command1", "Command2", "Command3", "Command4", "Command5"};
+constexpr const char *clickables[] = { "Option1", "Option2", "Option3", "Option4", "Option5", "Option6", "Command1",
+    "Command2", "Command3", "Command4", "Command5" };
 enum Clickable { O1, O2, O3, O4, O5, O6, C1, C2, C3, C4, C5, ClickableCount };
 
-constexpr Qt::Key sliderKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down,
-                                  Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
-constexpr int sliderKeyStep[] = {-1, +1, +1, -1, +8, -8, -1000, +1000};
-constexpr Qt::Key focusKeys[] = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Left,
-                                 Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Return};
-constexpr Qt::Key comboKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Return,
-                                 Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Home, Qt::Key_End};
-constexpr int answerCodes[] = {ui::IdOk, ui::IdOk, ui::IdOk, ui::IdCancel, ui::IdYes, ui::IdNo, ui::IdNo, 0, 3};
+constexpr Qt::Key sliderKeys[] = { Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp,
+    Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End };
+constexpr int sliderKeyStep[] = { -1, +1, +1, -1, +8, -8, -1000, +1000 };
+constexpr Qt::Key focusKeys[] = { Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+    Qt::Key_Down, Qt::Key_Return };
+constexpr Qt::Key comboKeys[] = { Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Return,
+    Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Home, Qt::Key_End };
+constexpr int answerCodes[] = { ui::IdOk, ui::IdOk, ui::IdOk, ui::IdCancel, ui::IdYes, ui::IdNo, ui::IdNo, 0, 3 };
 
 struct Event {
     Op op = Op::Flush;
@@ -127,7 +127,10 @@ QString describe(const Event &e)
 
 class Texts {
 public:
-    explicit Texts(std::mt19937_64 &rng) : rng_(rng) {}
+    explicit Texts(std::mt19937_64 &rng)
+        : rng_(rng)
+    {
+    }
 
     QString any()
     {
@@ -141,8 +144,8 @@ public:
         case 6: return fullWidth(any());
         case 7: return withBlanks(any());
         case 8: {
-            static const char *fixed[] = {"--", "", "nan", "inf", "-inf", "0x1F", "1,5", "1E", "1e+", ".", "-",
-                                          "+", "e5", "FFFF", "-0", "0.5", "254.5", "2.5e1", "１e２", "７Ｆ"};
+            static const char *fixed[] = { "--", "", "nan", "inf", "-inf", "0x1F", "1,5", "1E", "1e+", ".", "-", "+",
+                "e5", "FFFF", "-0", "0.5", "254.5", "2.5e1", "１e２", "７Ｆ" };
             return QString::fromUtf8(fixed[pick(std::size(fixed))]);
         }
         case 9:
@@ -210,7 +213,7 @@ private:
 
     QString withBlanks(const QString &t)
     {
-        static const char16_t blanks[] = {u' ', u'\t', u'\n', u'\u3000'};
+        static const char16_t blanks[] = { u' ', u'\t', u'\n', u'\u3000' };
         QString out;
         for (QChar c : t) {
             while (pick(4) == 0)
@@ -227,12 +230,12 @@ private:
             switch (pick(8)) {
             case 0: out += QChar(char16_t(range(0x20, 0x7E))); break;
             case 1: out += QChar(char16_t(range(0x00, 0x1F))); break;
-            case 2: out += QChar(char16_t(range(0xFF00, 0xFF65))); break;   // full-width forms and their edges
-            case 3: out += QChar(char16_t(range(0x3000, 0x30FF))); break;   // kana, ideographic space
-            case 4: out += QChar(char16_t(range(0xD800, 0xDFFF))); break;   // lone surrogates
+            case 2: out += QChar(char16_t(range(0xFF00, 0xFF65))); break; // full-width forms and their edges
+            case 3: out += QChar(char16_t(range(0x3000, 0x30FF))); break; // kana, ideographic space
+            case 4: out += QChar(char16_t(range(0xD800, 0xDFFF))); break; // lone surrogates
             case 5: out += QChar(char16_t(range(0x4E00, 0x9FFF))); break;
             case 6: {
-                static const char16_t odd[] = {0xFFFF, 0xFFFE, 0xFEFF, 0x202E, 0x200B, 0x00A0, 0x0085, 0x2028};
+                static const char16_t odd[] = { 0xFFFF, 0xFFFE, 0xFEFF, 0x202E, 0x200B, 0x00A0, 0x0085, 0x2028 };
                 out += QChar(odd[pick(std::size(odd))]);
                 break;
             }
@@ -327,17 +330,17 @@ Event generate(std::mt19937_64 &rng, Texts &texts)
 enum Notation { None, Hex, Dec };
 
 struct Model {
-    int hb[3] = {0, 0, 0};
-    int hf[3] = {255, 255, 255};
+    int hb[3] = { 0, 0, 0 };
+    int hf[3] = { 255, 255, 255 };
     int nyuryoku = 0;
     int flag = 0;
-    bool backgroundTarget = true;  // Option1 selected, else Option2
-    bool copyHex = true;           // Option3 selected, else Option4
-    Notation notation = None;      // Option5 / Option6 / neither
-    Notation entries = None;       // notation of the last fill
-    int position[3] = {0, 0, 0};
-    QString readout[6] = {"0", "00", "0", "00", "0", "00"};
-    QString comboText[3] = {"--", "--", "--"};
+    bool backgroundTarget = true; // Option1 selected, else Option2
+    bool copyHex = true; // Option3 selected, else Option4
+    Notation notation = None; // Option5 / Option6 / neither
+    Notation entries = None; // notation of the last fill
+    int position[3] = { 0, 0, 0 };
+    QString readout[6] = { "0", "00", "0", "00", "0", "00" };
+    QString comboText[3] = { "--", "--", "--" };
     int beeps = 0;
     int boxes = 0;
     QString lastPrompt;
@@ -346,20 +349,17 @@ struct Model {
     QList<int> answers;
     int endRequests = 0;
     QString co;
-    bool coEmptied = false;  // the last copy was answered with anything but OK
+    bool coEmptied = false; // the last copy was answered with anything but OK
 
     int *target() { return backgroundTarget ? hb : hf; }
-    bool enabled(int c) const
-    {
-        return !(nyuryoku == 1 && (c == O1 || c == O2 || c == C1 || c == C2 || c == C3));
-    }
+    bool enabled(int c) const { return !(nyuryoku == 1 && (c == O1 || c == O2 || c == C1 || c == C2 || c == C3)); }
 };
 
 // What the test watches the window do: clicks of the buttons and position
 // changes of the sliders, in the order they were signalled.
 struct Signal {
     bool slider;
-    int index;  // clickable, or slider 1..3
+    int index; // clickable, or slider 1..3
     int value;
 };
 
@@ -373,8 +373,9 @@ void quietMouseWarnings(QtMsgType type, const QMessageLogContext &context, const
         return;
     // The offscreen platform's note on every change of the fixed window size,
     // and the font engine's on scripts that junk texts bring in.
-    if (type == QtWarningMsg && (message.contains(QLatin1String("does not support propagateSizeHints")) ||
-                                 message.contains(QLatin1String("OpenType support missing"))))
+    if (type == QtWarningMsg
+        && (message.contains(QLatin1String("does not support propagateSizeHints"))
+            || message.contains(QLatin1String("OpenType support missing"))))
         return;
     previousHandler(type, context, message);
 }
@@ -390,15 +391,18 @@ public:
         form_.activateWindow();
         for (int c = 0; c < ClickableCount; ++c) {
             button_[c] = find<QAbstractButton>(form_, clickables[c]);
-            QObject::connect(button_[c], &QAbstractButton::clicked, &form_, [this, c] { log_.push_back({false, c, 0}); });
+            QObject::connect(button_[c], &QAbstractButton::clicked, &form_, [this, c] {
+                log_.push_back({ false, c, 0 });
+            });
         }
         for (int k = 1; k <= 3; ++k) {
             slider_[k - 1] = find<QSlider>(form_, qPrintable(QStringLiteral("Slider%1").arg(k)));
             combo_[k - 1] = find<QComboBox>(form_, qPrintable(QStringLiteral("Combo%1").arg(k)));
-            QObject::connect(slider_[k - 1], &QSlider::valueChanged, &form_,
-                             [this, k](int v) { log_.push_back({true, k, v}); });
+            QObject::connect(slider_[k - 1], &QSlider::valueChanged, &form_, [this, k](int v) {
+                log_.push_back({ true, k, v });
+            });
         }
-        static const char *readoutNames[] = {"Label5", "Label6", "Label7", "Label8", "Label9", "Label10"};
+        static const char *readoutNames[] = { "Label5", "Label6", "Label7", "Label8", "Label9", "Label10" };
         for (int i = 0; i < 6; ++i)
             readout_[i] = find<QLabel>(form_, readoutNames[i]);
         picture_ = find<QWidget>(form_, "Picture1");
@@ -409,7 +413,7 @@ public:
     QString step(const Event &e, std::mt19937_64 &spot)
     {
         log_.clear();
-        rewritten_ = {false, false, false};
+        rewritten_ = { false, false, false };
         fullListCheck_ = false;
         boxShown_ = false;
         beepSlack_ = 0;
@@ -424,8 +428,13 @@ public:
     {
         return QStringLiteral("%1 beeps, %2 message boxes, %3 copies, %4 end requests, panel opened %5 times, "
                               "%6 fills, %7 events in input mode")
-            .arg(platform_.beeps).arg(platform_.boxes.size()).arg(platform_.clipboard.size())
-            .arg(platform_.endRequests).arg(opened_).arg(fills_).arg(inputMode_);
+            .arg(platform_.beeps)
+            .arg(platform_.boxes.size())
+            .arg(platform_.clipboard.size())
+            .arg(platform_.endRequests)
+            .arg(opened_)
+            .arg(fills_)
+            .arg(inputMode_);
     }
 
 private:
@@ -449,7 +458,10 @@ private:
             const int before = model_.position[e.a - 1];
             const int now = s->value();
             if (now != before && now != std::clamp(before + 8, 0, 255) && now != std::clamp(before - 8, 0, 255))
-                return QStringLiteral("a click moved Slider%1 from %2 to %3, more than a page").arg(e.a).arg(before).arg(now);
+                return QStringLiteral("a click moved Slider%1 from %2 to %3, more than a page")
+                    .arg(e.a)
+                    .arg(before)
+                    .arg(now);
             return userMoves(now, e.a);
         }
         case Op::Click:
@@ -463,8 +475,8 @@ private:
                 QTest::keyClick(button_[e.a], Qt::Key_Space);
             const bool clicked = std::any_of(log_.begin(), log_.end(), [](const Signal &s) { return !s.slider; });
             if (clicked != enabled)
-                return QStringLiteral("%1 %2 though %3").arg(clickables[e.a], clicked ? "reacted" : "did not react",
-                                                             enabled ? "enabled" : "disabled");
+                return QStringLiteral("%1 %2 though %3")
+                    .arg(clickables[e.a], clicked ? "reacted" : "did not react", enabled ? "enabled" : "disabled");
             return replay();
         }
         case Op::FocusKey: {
@@ -506,7 +518,8 @@ private:
         case Op::ComboKey: {
             QComboBox *c = combo_[e.a - 1];
             const Qt::Key key = comboKeys[e.b];
-            const bool moves = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+            const bool moves
+                = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
             QTest::keyClick(moves ? static_cast<QWidget *>(c) : c->lineEdit(), key);
             return comboEvent(e.a);
         }
@@ -515,7 +528,10 @@ private:
             if (e.b < c->count()) {
                 c->setCurrentIndex(e.b);
                 if (c->currentText() != c->itemText(e.b))
-                    return QStringLiteral("Combo%1 shows %2 after picking entry %3").arg(e.a).arg(shown(c->currentText())).arg(e.b);
+                    return QStringLiteral("Combo%1 shows %2 after picking entry %3")
+                        .arg(e.a)
+                        .arg(shown(c->currentText()))
+                        .arg(e.b);
             }
             return comboEvent(e.a);
         }
@@ -523,9 +539,7 @@ private:
             platform_.answers.append(e.b);
             model_.answers.append(e.b);
             return {};
-        case Op::Flush:
-            QCoreApplication::processEvents();
-            return {};
+        case Op::Flush: QCoreApplication::processEvents(); return {};
         }
         return {};
     }
@@ -657,10 +671,10 @@ private:
                 break;
             model_.co.clear();
             const QString what = model_.backgroundTarget ? QStringLiteral("背景色") : QStringLiteral("文字色");
-            model_.lastPrompt = model_.copyHex ? QStringLiteral("ＲＧＢ表記で") + what + QStringLiteral("をコピーします")
-                                               : (model_.backgroundTarget ? QStringLiteral("２５６表記で")
-                                                                          : QStringLiteral("２５６色表記で")) +
-                                                     what + QStringLiteral("をコピーします");
+            model_.lastPrompt = model_.copyHex
+                ? QStringLiteral("ＲＧＢ表記で") + what + QStringLiteral("をコピーします")
+                : (model_.backgroundTarget ? QStringLiteral("２５６表記で") : QStringLiteral("２５６色表記で")) + what
+                    + QStringLiteral("をコピーします");
             if (nextAnswer(ui::OkCancelQuestion) != ui::IdOk) {
                 model_.coEmptied = true;
                 break;
@@ -671,7 +685,8 @@ private:
                 model_.co = hexEntry(t[0]) + hexEntry(t[1]) + hexEntry(t[2]);
                 model_.clipboard << QStringLiteral("#") + model_.co;
             } else {
-                model_.co = decEntry(t[0]) + QStringLiteral(" , ") + decEntry(t[1]) + QStringLiteral(" , ") + decEntry(t[2]);
+                model_.co
+                    = decEntry(t[0]) + QStringLiteral(" , ") + decEntry(t[1]) + QStringLiteral(" , ") + decEntry(t[2]);
                 model_.clipboard << model_.co;
             }
             break;
@@ -703,9 +718,7 @@ private:
             model_.nyuryoku = 0;
             break;
         }
-        case C5:
-            model_.nyuryoku = 0;
-            break;
+        case C5: model_.nyuryoku = 0; break;
         }
         return {};
     }
@@ -715,8 +728,8 @@ private:
     QString check(std::mt19937_64 &spot)
     {
         Model &m = model_;
-        const std::int16_t hb[3] = {form_.hb1, form_.hb2, form_.hb3};
-        const std::int16_t hf[3] = {form_.hf1, form_.hf2, form_.hf3};
+        const std::int16_t hb[3] = { form_.hb1, form_.hb2, form_.hb3 };
+        const std::int16_t hf[3] = { form_.hf1, form_.hf2, form_.hf3 };
 
         // Every channel 0..255, and the preview shows the stored colours.
         for (int k = 0; k < 3; ++k) {
@@ -725,15 +738,31 @@ private:
         }
         if (value(picture_->palette().color(QPalette::Window)) != colourValue(hb[0], hb[1], hb[2]))
             return QStringLiteral("preview background %1 while hb is %2,%3,%4")
-                .arg(value(picture_->palette().color(QPalette::Window)), 6, 16, QLatin1Char('0')).arg(hb[0]).arg(hb[1]).arg(hb[2]);
+                .arg(value(picture_->palette().color(QPalette::Window)), 6, 16, QLatin1Char('0'))
+                .arg(hb[0])
+                .arg(hb[1])
+                .arg(hb[2]);
         if (value(sample_->palette().color(QPalette::WindowText)) != colourValue(hf[0], hf[1], hf[2]))
             return QStringLiteral("sample text colour %1 while hf is %2,%3,%4")
-                .arg(value(sample_->palette().color(QPalette::WindowText)), 6, 16, QLatin1Char('0')).arg(hf[0]).arg(hf[1]).arg(hf[2]);
+                .arg(value(sample_->palette().color(QPalette::WindowText)), 6, 16, QLatin1Char('0'))
+                .arg(hf[0])
+                .arg(hf[1])
+                .arg(hf[2]);
         for (int k = 0; k < 3; ++k) {
             if (hb[k] != m.hb[k] || hf[k] != m.hf[k])
                 return QStringLiteral("channels hb %1,%2,%3 hf %4,%5,%6, expected hb %7,%8,%9 hf %10,%11,%12")
-                    .arg(hb[0]).arg(hb[1]).arg(hb[2]).arg(hf[0]).arg(hf[1]).arg(hf[2])
-                    .arg(m.hb[0]).arg(m.hb[1]).arg(m.hb[2]).arg(m.hf[0]).arg(m.hf[1]).arg(m.hf[2]);
+                    .arg(hb[0])
+                    .arg(hb[1])
+                    .arg(hb[2])
+                    .arg(hf[0])
+                    .arg(hf[1])
+                    .arg(hf[2])
+                    .arg(m.hb[0])
+                    .arg(m.hb[1])
+                    .arg(m.hb[2])
+                    .arg(m.hf[0])
+                    .arg(m.hf[1])
+                    .arg(m.hf[2]);
         }
 
         // The mode, the height, the five controls and the beeps.
@@ -746,7 +775,9 @@ private:
             return QStringLiteral("window %1 px high with nyuryoku %2").arg(form_.height()).arg(form_.nyuryoku);
         for (int c = 0; c < ClickableCount; ++c) {
             if (button_[c]->isEnabled() != m.enabled(c))
-                return QStringLiteral("%1 %2 with nyuryoku %3").arg(clickables[c], button_[c]->isEnabled() ? "enabled" : "disabled").arg(form_.nyuryoku);
+                return QStringLiteral("%1 %2 with nyuryoku %3")
+                    .arg(clickables[c], button_[c]->isEnabled() ? "enabled" : "disabled")
+                    .arg(form_.nyuryoku);
         }
         for (int k = 0; k < 3; ++k) {
             if (!slider_[k]->isEnabled() || !combo_[k]->isEnabled())
@@ -760,7 +791,10 @@ private:
         const int count = combo_[0]->count();
         for (int k = 0; k < 3; ++k) {
             if (combo_[k]->count() != (m.flag ? 256 : 0))
-                return QStringLiteral("Combo%1 holds %2 entries with flag %3").arg(k + 1).arg(combo_[k]->count()).arg(m.flag);
+                return QStringLiteral("Combo%1 holds %2 entries with flag %3")
+                    .arg(k + 1)
+                    .arg(combo_[k]->count())
+                    .arg(m.flag);
         }
         if (form_.flag != m.flag || form_.flag != (count == 256 ? 1 : 0))
             return QStringLiteral("flag is %1 with %2 entries").arg(form_.flag).arg(count);
@@ -772,7 +806,10 @@ private:
                 if (fullListCheck_) {
                     for (int i = 0; i < 256; ++i)
                         if (entryWrong(k, i))
-                            return QStringLiteral("Combo%1 entry %2 is %3").arg(k + 1).arg(i).arg(combo_[k]->itemText(i));
+                            return QStringLiteral("Combo%1 entry %2 is %3")
+                                .arg(k + 1)
+                                .arg(i)
+                                .arg(combo_[k]->itemText(i));
                 } else {
                     const int i = int(spot() % 256);
                     if (entryWrong(k, i))
@@ -782,29 +819,40 @@ private:
         }
         for (int k = 0; k < 3; ++k) {
             if (combo_[k]->currentText() != m.comboText[k])
-                return QStringLiteral("Combo%1 shows %2, expected %3").arg(k + 1).arg(shown(combo_[k]->currentText()), shown(m.comboText[k]));
+                return QStringLiteral("Combo%1 shows %2, expected %3")
+                    .arg(k + 1)
+                    .arg(shown(combo_[k]->currentText()), shown(m.comboText[k]));
         }
 
         // Sliders and readouts.
         for (int k = 0; k < 3; ++k) {
             if (slider_[k]->value() != m.position[k])
-                return QStringLiteral("Slider%1 at %2, expected %3").arg(k + 1).arg(slider_[k]->value()).arg(m.position[k]);
+                return QStringLiteral("Slider%1 at %2, expected %3")
+                    .arg(k + 1)
+                    .arg(slider_[k]->value())
+                    .arg(m.position[k]);
             const int *t = m.target();
-            if (rewritten_[k] && (readout_[2 * k]->text() != hexReadout(t[k]) ||
-                                  readout_[2 * k + 1]->text() != decReadout(t[k])))
+            if (rewritten_[k]
+                && (readout_[2 * k]->text() != hexReadout(t[k]) || readout_[2 * k + 1]->text() != decReadout(t[k])))
                 return QStringLiteral("readouts of Slider%1 show %2 %3 after writing channel %4")
-                    .arg(k + 1).arg(readout_[2 * k]->text(), readout_[2 * k + 1]->text()).arg(t[k]);
+                    .arg(k + 1)
+                    .arg(readout_[2 * k]->text(), readout_[2 * k + 1]->text())
+                    .arg(t[k]);
         }
         for (int i = 0; i < 6; ++i) {
             if (readout_[i]->text() != m.readout[i])
-                return QStringLiteral("readout %1 shows %2, expected %3").arg(i + 1).arg(readout_[i]->text(), m.readout[i]);
+                return QStringLiteral("readout %1 shows %2, expected %3")
+                    .arg(i + 1)
+                    .arg(readout_[i]->text(), m.readout[i]);
         }
 
         // Selections.
-        const bool checked[6] = {m.backgroundTarget, !m.backgroundTarget, m.copyHex, !m.copyHex, m.notation == Hex, m.notation == Dec};
+        const bool checked[6]
+            = { m.backgroundTarget, !m.backgroundTarget, m.copyHex, !m.copyHex, m.notation == Hex, m.notation == Dec };
         for (int c = O1; c <= O6; ++c) {
             if (button_[c]->isChecked() != checked[c])
-                return QStringLiteral("%1 %2").arg(clickables[c], button_[c]->isChecked() ? "selected" : "not selected");
+                return QStringLiteral("%1 %2").arg(
+                    clickables[c], button_[c]->isChecked() ? "selected" : "not selected");
         }
 
         // The desktop: boxes, clipboard, end requests, and the copy's texts.
@@ -814,16 +862,22 @@ private:
             const auto &box = platform_.boxes.last();
             const QString title = box.style == ui::YesNoQuestion ? QStringLiteral("終了確認") : QStringLiteral("確認");
             if (box.prompt != m.lastPrompt || box.style != m.lastStyle || box.title != title)
-                return QStringLiteral("message box %1 / %2 / %3, expected %4 / %5").arg(box.prompt).arg(box.style).arg(box.title, m.lastPrompt).arg(m.lastStyle);
+                return QStringLiteral("message box %1 / %2 / %3, expected %4 / %5")
+                    .arg(box.prompt)
+                    .arg(box.style)
+                    .arg(box.title, m.lastPrompt)
+                    .arg(m.lastStyle);
         }
         if (platform_.answers.size() != m.answers.size())
             return QStringLiteral("%1 answers left, expected %2").arg(platform_.answers.size()).arg(m.answers.size());
         // Both lists only grow: their sizes and last texts say it all.
-        if (platform_.clipboard.size() != m.clipboard.size() ||
-            (!m.clipboard.isEmpty() && platform_.clipboard.last() != m.clipboard.last()))
+        if (platform_.clipboard.size() != m.clipboard.size()
+            || (!m.clipboard.isEmpty() && platform_.clipboard.last() != m.clipboard.last()))
             return QStringLiteral("clipboard holds %1 texts, the last %2; expected %3, the last %4")
-                .arg(platform_.clipboard.size()).arg(platform_.clipboard.value(platform_.clipboard.size() - 1))
-                .arg(m.clipboard.size()).arg(m.clipboard.value(m.clipboard.size() - 1));
+                .arg(platform_.clipboard.size())
+                .arg(platform_.clipboard.value(platform_.clipboard.size() - 1))
+                .arg(m.clipboard.size())
+                .arg(m.clipboard.value(m.clipboard.size() - 1));
         if (platform_.endRequests != m.endRequests)
             return QStringLiteral("%1 end requests, expected %2").arg(platform_.endRequests).arg(m.endRequests);
         if (QString::fromStdU16String(form_.co) != m.co)
@@ -834,10 +888,10 @@ private:
     }
 
     ui::ScriptedPlatform platform_;
-    Form1 form_{platform_};
+    Form1 form_ { platform_ };
     Model model_;
     std::vector<Signal> log_;
-    std::array<bool, 3> rewritten_{};
+    std::array<bool, 3> rewritten_ {};
     bool fullListCheck_ = false;
     bool boxShown_ = false;
     int beepSlack_ = 0;
@@ -878,7 +932,7 @@ std::vector<Event> shrink(std::vector<Event> events)
         bool removed = false;
         for (std::size_t start = 0; start + 1 < events.size() && budget.elapsed() < 120'000;) {
             std::vector<Event> shorter(events.begin(), events.begin() + std::ptrdiff_t(start));
-            const std::size_t end = std::min(start + chunk, events.size() - 1);  // keep the failing event
+            const std::size_t end = std::min(start + chunk, events.size() - 1); // keep the failing event
             shorter.insert(shorter.end(), events.begin() + std::ptrdiff_t(end), events.end());
             const int at = replay(shorter);
             if (at >= 0) {
@@ -898,7 +952,7 @@ std::vector<Event> shrink(std::vector<Event> events)
     return events;
 }
 
-}  // namespace
+} // namespace
 
 class TestRandomEvents : public QObject {
     Q_OBJECT
@@ -921,7 +975,7 @@ void TestRandomEvents::randomEvents_data()
         QTest::newRow(seed.constData()) << seed.toULongLong() << count;
         return;
     }
-    for (quint64 s : {20261220ull, 1ull, 4242ull})
+    for (quint64 s : { 20261220ull, 1ull, 4242ull })
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(s))) << s << count;
 }
 
@@ -948,12 +1002,12 @@ void TestRandomEvents::randomEvents()
         }
         if (report && (i + 1) % report == 0) {
             std::fprintf(stderr, "seed %llu: %d events, %.0f a second\n", static_cast<unsigned long long>(seed), i + 1,
-                         (i + 1) / (clock.elapsed() / 1000.0));
+                (i + 1) / (clock.elapsed() / 1000.0));
         }
     }
     if (failedAt < 0) {
         std::fprintf(stderr, "seed %llu: %d events in %.1f s, all invariants held; %s\n",
-                     static_cast<unsigned long long>(seed), events, clock.elapsed() / 1000.0, qPrintable(run->summary()));
+            static_cast<unsigned long long>(seed), events, clock.elapsed() / 1000.0, qPrintable(run->summary()));
         return;
     }
     run.reset();
@@ -970,10 +1024,13 @@ void TestRandomEvents::randomEvents()
     QString last;
     replay(shortest, &last);
 
-    QString message = QStringLiteral("seed %1, event %2 of %3: %4\n").arg(seed).arg(failedAt + 1).arg(events).arg(failure);
+    QString message
+        = QStringLiteral("seed %1, event %2 of %3: %4\n").arg(seed).arg(failedAt + 1).arg(events).arg(failure);
     if (!reproduces)
         message += QStringLiteral("(a fresh window replaying the same %1 events did not fail)\n").arg(prefix.size());
-    message += QStringLiteral("shortest failing sequence found (%1 events), failing with: %2\n").arg(shortest.size()).arg(last);
+    message += QStringLiteral("shortest failing sequence found (%1 events), failing with: %2\n")
+                   .arg(shortest.size())
+                   .arg(last);
     for (std::size_t i = 0; i < shortest.size(); ++i)
         message += QStringLiteral("  %1. %2\n").arg(i + 1).arg(describe(shortest[i]));
     QFAIL(qPrintable(message));

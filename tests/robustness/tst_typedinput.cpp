@@ -35,8 +35,9 @@ QtMessageHandler previousHandler = nullptr;
 void quietWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     // The offscreen platform notes every change of the fixed window size.
-    if (type == QtWarningMsg && (message.contains(QLatin1String("does not support propagateSizeHints")) ||
-                                 message.contains(QLatin1String("OpenType support missing"))))
+    if (type == QtWarningMsg
+        && (message.contains(QLatin1String("does not support propagateSizeHints"))
+            || message.contains(QLatin1String("OpenType support missing"))))
         return;
     previousHandler(type, context, message);
 }
@@ -47,13 +48,13 @@ void checkWindow(Fixture &f)
     QCOMPARE(f.platform.endRequests, 0);
     QCOMPARE(f.platform.boxes.size(), 0);
     QCOMPARE(int(f.form.nyuryoku), 0);
-    for (int c : {f.form.hb1, f.form.hb2, f.form.hb3, f.form.hf1, f.form.hf2, f.form.hf3})
+    for (int c : { f.form.hb1, f.form.hb2, f.form.hb3, f.form.hf1, f.form.hf2, f.form.hf3 })
         QVERIFY2(c >= 0 && c <= 255, qPrintable(QString::number(c)));
     QCOMPARE(previewBackground(f.form), colourValue(f.form.hb1, f.form.hb2, f.form.hb3));
     QCOMPARE(previewText(f.form), colourValue(f.form.hf1, f.form.hf2, f.form.hf3));
 }
 
-}  // namespace
+} // namespace
 
 class TestTypedInput : public QObject {
     Q_OBJECT
@@ -88,7 +89,8 @@ void TestTypedInput::megabyteReadersAreLinear_data()
     QTest::newRow("leading zeros then a number") << repeated("0", n) + "254.5" << false << 254;
     QTest::newRow("a long exponent") << "1e" + repeated("0", n) + "2" << false << 100;
     QTest::newRow("a long negative exponent") << "1e-" + repeated("9", n) << false << 0;
-    QTest::newRow("shifted by the exponent") << "0." + repeated("0", n) + "25e" + QString::number(n + 3) << false << 250;
+    QTest::newRow("shifted by the exponent")
+        << "0." + repeated("0", n) + "25e" + QString::number(n + 3) << false << 250;
     QTest::newRow("junk after the number") << "１２" + repeated("あ", n) << false << 12;
     QTest::newRow("hex leading zeros") << repeated("0", n) + "C8" << true << 200;
     QTest::newRow("hex digits beyond the range") << repeated("f", n) << true << 32767;
@@ -111,8 +113,8 @@ void TestTypedInput::pastedMegabyte_data()
     // lies past that point read only what was kept.
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("hexadecimal");
-    QTest::addColumn<int>("whole");   // when the field keeps everything
-    QTest::addColumn<int>("kept");    // when it keeps only its maximum
+    QTest::addColumn<int>("whole"); // when the field keeps everything
+    QTest::addColumn<int>("kept"); // when it keeps only its maximum
     const int n = megabyte;
     QTest::newRow("full-width number, then junk") << "２００" + repeated("x", n) << false << 200 << 200;
     QTest::newRow("digits beyond the range") << "1" + repeated("0", n) << false << 255 << 255;
@@ -145,7 +147,7 @@ void TestTypedInput::pastedMegabyte()
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     const bool everything = edit->maxLength() >= text.size();
     QCOMPARE(combo->currentText(), everything ? text : text.left(edit->maxLength()));
-    QCoreApplication::processEvents();  // the field lays out and paints its text
+    QCoreApplication::processEvents(); // the field lays out and paints its text
 
     QTest::mouseClick(f.get<QPushButton>("Command4"), Qt::LeftButton);
     QCOMPARE(int(f.form.hb1), everything ? whole : kept);
@@ -158,27 +160,27 @@ void TestTypedInput::typedValuesNeverEndTheProgram_data()
 {
     QTest::addColumn<QString>("text");
     const QString rows[][2] = {
-        {"empty", ""},
-        {"dashes", "--"},
-        {"below the 16-bit range", "-32769"},
-        {"far beyond", "99999999999999999999999999"},
-        {"huge exponent", "-1e400"},
-        {"tiny exponent", "1e-400"},
-        {"full-width hex", "ＦＦＦＦ"},
-        {"ideographic blanks", "\u3000２５５\u3000"},
-        {"nan", "nan"},
-        {"inf", "-inf"},
-        {"C hex prefix", "0x10"},
-        {"lone high surrogate", QString(QChar(0xD800))},
-        {"reversed surrogates", QString(QChar(0xDC00)) + QChar(0xD800)},
-        {"NUL inside", QStringLiteral("1") + QChar(0) + QStringLiteral("2")},
-        {"right-to-left override", "\u202E552"},
-        {"full-width point", "２．５"},
-        {"comma", "1,5"},
-        {"blanks only", "\t\n \u3000"},
-        {"emoji", "\U0001F600"},
-        {"unit FFFF", QString(QChar(0xFFFF)) + "7"},
-        {"a full field of nines", QString(32767, u'9')},
+        { "empty", "" },
+        { "dashes", "--" },
+        { "below the 16-bit range", "-32769" },
+        { "far beyond", "99999999999999999999999999" },
+        { "huge exponent", "-1e400" },
+        { "tiny exponent", "1e-400" },
+        { "full-width hex", "ＦＦＦＦ" },
+        { "ideographic blanks", "\u3000２５５\u3000" },
+        { "nan", "nan" },
+        { "inf", "-inf" },
+        { "C hex prefix", "0x10" },
+        { "lone high surrogate", QString(QChar(0xD800)) },
+        { "reversed surrogates", QString(QChar(0xDC00)) + QChar(0xD800) },
+        { "NUL inside", QStringLiteral("1") + QChar(0) + QStringLiteral("2") },
+        { "right-to-left override", "\u202E552" },
+        { "full-width point", "２．５" },
+        { "comma", "1,5" },
+        { "blanks only", "\t\n \u3000" },
+        { "emoji", "\U0001F600" },
+        { "unit FFFF", QString(QChar(0xFFFF)) + "7" },
+        { "a full field of nines", QString(32767, u'9') },
     };
     for (const auto &row : rows)
         QTest::newRow(qPrintable(row[0])) << row[1];
@@ -192,13 +194,13 @@ void TestTypedInput::typedValuesNeverEndTheProgram()
     QVERIFY(QTest::qWaitForWindowExposed(&f.form));
     // Every input notation (none yet, hexadecimal, decimal) and both targets;
     // typed by an input method, then Enter, then "Done".
-    for (const char *notation : {"", "Option5", "Option6"}) {
-        for (const char *target : {"Option1", "Option2"}) {
+    for (const char *notation : { "", "Option5", "Option6" }) {
+        for (const char *target : { "Option1", "Option2" }) {
             QTest::mouseClick(f.get<QRadioButton>(target), Qt::LeftButton);
             QTest::mouseClick(f.get<QPushButton>("Command3"), Qt::LeftButton);
             if (*notation)
                 QTest::mouseClick(f.get<QRadioButton>(notation), Qt::LeftButton);
-            for (const char *name : {"Combo1", "Combo2", "Combo3"}) {
+            for (const char *name : { "Combo1", "Combo2", "Combo3" }) {
                 QLineEdit *edit = f.get<QComboBox>(name)->lineEdit();
                 edit->selectAll();
                 QInputMethodEvent commit;
