@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # The tree remembers the set-up it was configured for (scripts/configure).
 configure = scripts/configure $(BUILD)
 
-.PHONY: all build run test screenshot package bench fuzz soak asan clean windows test-windows
+.PHONY: all build run test screenshot package bench fuzz soak asan clean windows test-windows format format-check
 
 all: build
 
@@ -39,3 +39,12 @@ test-windows:
 
 clean:
 	rm -rf $(BUILD)
+
+# One formatting for every C++ file the repository tracks (clang-format 14,
+# .clang-format); format-check fails, naming the files, where it is not kept.
+format:
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+
+format-check:
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror 2>&1 | \
+	  awk -F: '/(warning|error): code should be clang-formatted/ { bad[$$1] = 1 } END { for (f in bad) print "not formatted: " f; exit length(bad) > 0 }'
