@@ -389,10 +389,18 @@ bool Desktop::syncManager()
     }
     pump();
     const int before = x_->probeAnswers;
-    askManager(x_->probe, "_NET_REQUEST_FRAME_EXTENTS", {});
+    // Asked again now and then: a manager still starting up drops what
+    // reaches it before its event loop runs (openbox does).
+    QElapsedTimer sinceAsked;
     return waitUntil([&] {
         pump();
-        return x_->probeAnswers > before;
+        if (x_->probeAnswers > before)
+            return true;
+        if (!sinceAsked.isValid() || sinceAsked.elapsed() > 250) {
+            askManager(x_->probe, "_NET_REQUEST_FRAME_EXTENTS", {});
+            sinceAsked.start();
+        }
+        return false;
     });
 }
 

@@ -191,11 +191,17 @@ struct Session {
         return box.id;
     }
 
+    // Gone from the screen. Under a window manager the box's own window goes
+    // first and its frame only once the manager has handled that: until then
+    // the empty frame still covers the middle of the window and takes a click
+    // meant for what lies below (openbox on a busy machine).
     QString expectBoxGone(const QString &title)
     {
-        if (waitUntil([&] { return desk.find(title).id == 0; }))
-            return {};
-        return QStringLiteral("the box \"%1\" is still open").arg(title);
+        if (!waitUntil([&] { return desk.find(title).id == 0; }))
+            return QStringLiteral("the box \"%1\" is still open").arg(title);
+        if (desk.managed() && !desk.syncManager())
+            return QStringLiteral("%1 did not answer after the box \"%2\" closed").arg(wm.name(), title);
+        return {};
     }
 
     QString expectNoBox()

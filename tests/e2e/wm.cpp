@@ -85,6 +85,14 @@ bool WindowManager::start(const QString &name, Desktop &desk, const QString &wor
         *error = QStringLiteral("%1 did not take the screen (see wm.log)").arg(name);
         return false;
     }
+    // WM_S0 is taken early in its start-up, before it is ready to manage
+    // windows: a window mapped in between can stay unmapped for good (openbox
+    // on a busy machine). A request answered from its event loop means the
+    // start-up is over.
+    if (!desk.syncManager()) {
+        *error = QStringLiteral("%1 took the screen but does not answer (see wm.log)").arg(name);
+        return false;
+    }
     desk.setManaged(true);
     return true;
 }
