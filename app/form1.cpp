@@ -32,17 +32,9 @@ std::u16string_view view(const QString &s)
 
 } // namespace
 
-#ifdef Q_OS_WIN
-// The fixed dialog frame, which Windows draws without a sizing border; the
-// system menu keeps the icon in the title bar.
-constexpr Qt::WindowFlags platformFrame = Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint;
-#else
-constexpr Qt::WindowFlags platformFrame = {};
-#endif
-
 Form1::Form1(ui::Platform &platform, QWidget *parent)
-    : QWidget(
-        parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | platformFrame)
+    : QWidget(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | ui::fixedFrameFlags())
     , platform_(platform)
 {
     installAccessibility();
