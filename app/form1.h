@@ -12,22 +12,22 @@
 //   screen readers get the interfaces of accessible.cpp.
 //
 // The controls by their design names:
-//   Picture1            the preview, in the background colour
-//   Label1              "文字の色" on it, the sample text in the text colour
-//   Label2 Label3 Label4  "赤" "緑" "青", the captions left of the sliders
+//   Picture1                 the preview, in the background colour
+//   Label1                   "文字の色" on it, the sample text in the text colour
+//   Label2 Label3 Label4     "赤" "緑" "青", the captions left of the sliders
 //   Slider1 Slider2 Slider3  red, green and blue of the target
-//   Label5 Label7 Label9    the red, green and blue hexadecimal readouts
-//   Label6 Label8 Label10   the red, green and blue decimal readouts
-//   Frame2              "色の選択", the target: Option1 "背景", Option2 "文字"
-//   Frame1              "クリップボードにコピー", the copy: Option3 "ＲＧＢ" (hexadecimal),
-//                       Option4 "２５６色" (decimal), Command1 "実行" (copies)
-//   Command3            "数値入力", opens the numeric input panel
-//   Command2            "終了", ends the program after a question
-//   Frame3              "数値入力", the panel, below the window's bottom edge until opened
-//   Option5 Option6     "ＲＧＢ入力" "２５６色入力": fill the lists in hexadecimal, decimal
+//   Label5 Label7 Label9     the red, green and blue hexadecimal readouts
+//   Label6 Label8 Label10    the red, green and blue decimal readouts
+//   Frame2                   "色の選択", the target: Option1 "背景", Option2 "文字"
+//   Frame1                   "クリップボードにコピー", the copy: Option3 "ＲＧＢ" (hexadecimal),
+//                            Option4 "２５６色" (decimal), Command1 "実行" (copies)
+//   Command3                 "数値入力", opens the numeric input panel
+//   Command2                 "終了", ends the program after a question
+//   Frame3                   "数値入力", the panel, below the bottom edge until opened
+//   Option5 Option6          "ＲＧＢ入力" "２５６色入力": fill the lists, hexadecimal or decimal
 //   Label11 Label12 Label13  "赤" "緑" "青" over the value lists
 //   Combo1 Combo2 Combo3     the red, green and blue value lists
-//   Command4 Command5   "Done" applies the lists' values, "Cansel" closes the panel
+//   Command4 Command5        "Done" applies the lists' values, "Cansel" closes the panel
 
 #include "design.h"
 #include "state.h"
