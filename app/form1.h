@@ -4,34 +4,44 @@
 //   of Form1 itself, read and written directly by the handlers.
 // - Painting: bcolor() and fontcolor() put the stored colours on the preview
 //   (Picture1's background, Label1's text); preview.h paints those two.
-// - Layout: the design table in form1.cpp, one row per control, one loop.
+// - Layout: the design table in design.cpp, one row per control, one loop;
+//   the controls come back as the typed members of Controls (design.h).
 // - Handlers: one member per control event (Slider1_Change, Command4_Click,
-//   ...), connected by the wiring table in form1.cpp.
-// - The desktop (message boxes, beep, clipboard, end) goes through ui::Platform.
+//   ...), connected by the wiring table in form1.cpp; the Tab walk is there too.
+// - The desktop (message boxes, beep, clipboard, end) goes through ui::Platform;
+//   screen readers get the interfaces of accessible.cpp.
+//
+// The controls by their design names:
+//   Picture1                 the preview, in the background colour
+//   Label1                   "文字の色" on it, the sample text in the text colour
+//   Label2 Label3 Label4     "赤" "緑" "青", the captions left of the sliders
+//   Slider1 Slider2 Slider3  red, green and blue of the target
+//   Label5 Label7 Label9     the red, green and blue hexadecimal readouts
+//   Label6 Label8 Label10    the red, green and blue decimal readouts
+//   Frame2                   "色の選択", the target: Option1 "背景", Option2 "文字"
+//   Frame1                   "クリップボードにコピー", the copy: Option3 "ＲＧＢ" (hexadecimal),
+//                            Option4 "２５６色" (decimal), Command1 "実行" (copies)
+//   Command3                 "数値入力", opens the numeric input panel
+//   Command2                 "終了", ends the program after a question
+//   Frame3                   "数値入力", the panel, below the bottom edge until opened
+//   Option5 Option6          "ＲＧＢ入力" "２５６色入力": fill the lists, hexadecimal or decimal
+//   Label11 Label12 Label13  "赤" "緑" "青" over the value lists
+//   Combo1 Combo2 Combo3     the red, green and blue value lists
+//   Command4 Command5        "Done" applies the lists' values, "Cansel" closes the panel
 
+#include "design.h"
 #include "state.h"
 
-#include <QHash>
 #include <QWidget>
 
 #include <array>
-
-class QComboBox;
-class QFrame;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QSlider;
+#include <cstdint>
 
 namespace kalovin {
 
 namespace ui {
 class Platform;
 }
-
-// Twips to device-independent pixels: 15 twips a pixel at 96 dpi. Qt scales
-// device-independent pixels on HiDPI screens, so the ratio holds there too.
-constexpr int px(int twips) { return twips / 15; }
 
 class Form1 : public QWidget, public Form1State {
 public:
@@ -86,29 +96,29 @@ private:
     QList<TabStop> tabStops() const;
     void focusFirstPanelStop();
 
+    // One colour channel: its slider, its two readouts, its value list and
+    // its variables in the two colours.
+    struct Channel {
+        QSlider *slider;
+        QLabel *hexReadout, *decReadout;
+        QComboBox *list;
+        std::int16_t Form1State::*background, Form1State::*text;
+    };
+
     void build();
     void wire();
     bool inputModeGuard();
-    void sliderChange(int k);
+    void sliderChange(const Channel &channel);
     void showTarget(std::int16_t red, std::int16_t green, std::int16_t blue);
     void fill(bool hexadecimal);
     void setMainControlsEnabled(bool enabled);
-    void writeReadouts(int k, int value);
+    void writeReadouts(const Channel &channel, int value);
     void setReadout(QLabel *readout, const QString &text);
 
-    std::int16_t &background(int k);
-    std::int16_t &text(int k);
-    QSlider *slider(int k) const;
-    QLabel *hexReadout(int k) const;
-    QLabel *decReadout(int k) const;
-    QComboBox *combo(int k) const;
-    QRadioButton *option(int n) const;
-    QWidget *control(const char *name) const;
-
     ui::Platform &platform_;
-    QHash<QString, QWidget *> controls_;
-    std::array<int, 34> tabIndex_ {};
-    std::array<QWidget *, 34> byRow_ {};
+    Controls controls_ {};
+    std::array<Channel, 3> channels_ {}; // red, green, blue
+    std::array<TabPlace, controlCount> tabOrder_ {};
 };
 
 } // namespace kalovin

@@ -1,11 +1,11 @@
 #include "startup.h"
 
+#include "display.h"
 #include "form1.h"
 #include "platform.h"
 #include "style.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QImageReader>
 #include <QLibraryInfo>
@@ -30,32 +30,6 @@ void preferX11()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-QString displayProblem()
-{
-#ifdef Q_OS_WIN
-    // Windows always has its desktop.
-    return {};
-#endif
-    // A platform the user chose that needs no display (offscreen, vnc) is
-    // Qt's affair; xcb and wayland need one of the two.
-    const QString chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
-    for (const QString &entry : chosen.split(u';', Qt::SkipEmptyParts)) {
-        const QString name = entry.section(u':', 0, 0);
-        if (name != QLatin1String("xcb") && !name.startsWith(QLatin1String("wayland")))
-            return {};
-    }
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        return {};
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return QStringLiteral("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
-    const QString plugin
-        = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so");
-    if (!QFile::exists(plugin))
-        return QStringLiteral("only WAYLAND_DISPLAY is set (no DISPLAY), and Qt's Wayland plugin is missing: "
-                              "install qt6-wayland");
-    return {};
-}
-
 QIcon applicationIcon()
 {
     initResources();
@@ -78,11 +52,7 @@ void setupApplication(QApplication &app)
         = qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE") ? QStringLiteral("Fusion") : QApplication::style()->name();
     app.setStyle(new ui::KalovinStyle(QStyleFactory::create(base)));
     QApplication::setFont(ui::japaneseUiFont());
-#ifdef Q_OS_WIN
-    // The light palette of a Linux desktop without a theme, so that the
-    // message boxes look the same on both too.
-    QApplication::setPalette(QApplication::style()->standardPalette());
-#endif
+    ui::setPlatformPalette();
 
     auto *translator = new QTranslator(&app);
     if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -97,7 +67,7 @@ void setupApplication(QApplication &app)
 int run(int argc, char **argv)
 {
     preferX11();
-    if (const QString problem = displayProblem(); !problem.isEmpty()) {
+    if (const QString problem = ui::displayProblem(); !problem.isEmpty()) {
         std::fprintf(stderr, "kalovin: %s\n", qPrintable(problem));
         return 1;
     }

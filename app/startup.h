@@ -2,7 +2,6 @@
 // Start-up: the one window of the program, on the desktop's Qt set-up.
 
 class QApplication;
-class QString;
 class QIcon;
 
 namespace kalovin {
@@ -11,9 +10,6 @@ namespace kalovin {
 // user chose no platform, take X11, which honours the window's place and
 // task-bar hint.
 void preferX11();
-
-// Why the program cannot open a window here (no display at all), or empty.
-QString displayProblem();
 
 // Application-wide: the pinned style, Qt's own translations for the user's
 // language (standard button texts), the icon.

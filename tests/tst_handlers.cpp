@@ -3,6 +3,7 @@
 // clipboard texts and end requests.
 #include "support.h"
 
+#include <QAbstractItemView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,6 +75,8 @@ private slots:
     void sliderKeys_data();
     void sliderKeys();
     void trackClickIsOnePage();
+    void middleButtonLeavesTheSlider_data();
+    void middleButtonLeavesTheSlider();
     void targetSwitch_data();
     void targetSwitch();
     void copyNotationOptionsDoNothing();
@@ -95,6 +98,8 @@ private slots:
     void fill_data();
     void fill();
     void refillNeverDoubles();
+    void filledListHasNoEntryChosen_data();
+    void filledListHasNoEntryChosen();
     void canselKeepsTexts();
     void typedTextIsNeverAdded();
     void panelHandlersRunInEitherMode();
@@ -195,6 +200,49 @@ void TestHandlers::trackClickIsOnePage()
     opt.tickPosition = s->tickPosition();
     const QRect handle = s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s);
     QVERIFY2(s->rect().contains(handle), qPrintable(QDebug::toString(handle)));
+}
+
+void TestHandlers::middleButtonLeavesTheSlider_data()
+{
+    // Where the middle button is clicked, in the slider, the thumb at 100.
+    QTest::addColumn<QString>("where");
+    QTest::newRow("track right of the thumb") << "right";
+    QTest::newRow("track left of the thumb") << "left";
+    QTest::newRow("tick marks") << "ticks";
+    QTest::newRow("thumb") << "thumb";
+}
+
+void TestHandlers::middleButtonLeavesTheSlider()
+{
+    // Only a left click on the track moves a slider, one page; the middle
+    // button neither pages nor jumps to where it is clicked.
+    QFETCH(QString, where);
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    auto *s = f.get<QSlider>("Slider1");
+    s->setValue(100);
+    QStyleOptionSlider opt;
+    opt.initFrom(s);
+    opt.orientation = Qt::Horizontal;
+    opt.maximum = 255;
+    opt.sliderPosition = opt.sliderValue = 100;
+    opt.tickPosition = s->tickPosition();
+    const QRect handle = s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s);
+    const QPoint at = where == "right" ? QPoint(s->width() - 5, s->height() / 2)
+        : where == "left"              ? QPoint(3, s->height() / 2)
+        : where == "ticks"             ? QPoint(s->width() - 40, s->height() - 2)
+                                       : handle.center() + QPoint(3, 0);
+    QTest::mouseClick(s, Qt::MiddleButton, {}, at);
+    QCOMPARE(s->value(), 100);
+    // A middle-button drag from there moves nothing either.
+    QTest::mousePress(s, Qt::MiddleButton, {}, at);
+    QTest::mouseMove(s, at + QPoint(-60, 0));
+    QTest::mouseRelease(s, Qt::MiddleButton, {}, at + QPoint(-60, 0));
+    QCOMPARE(s->value(), 100);
+    QCOMPARE(int(f.form.hb1), 100);
+    QCOMPARE(caption(f.form, "Label5") + ' ' + caption(f.form, "Label6"), QStringLiteral("64 100"));
+    QCOMPARE(f.platform.beeps, 0);
 }
 
 void TestHandlers::targetSwitch_data()
@@ -628,6 +676,52 @@ void TestHandlers::refillNeverDoubles()
         }
         QCOMPARE(f.get<QComboBox>("Combo1")->itemText(255),
             QString::fromLatin1(QByteArray(option) == "Option5" ? "FF" : "255"));
+    }
+}
+
+void TestHandlers::filledListHasNoEntryChosen_data()
+{
+    // Options clicked in the open panel; "pick" picks the entry at 7 in each list.
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("hexadecimal") << "Option5";
+    QTest::newRow("decimal") << "Option6";
+    QTest::newRow("filled again after a pick") << "Option5 pick Option6";
+}
+
+void TestHandlers::filledListHasNoEntryChosen()
+{
+    // A freshly filled list shows "--" with no entry chosen: the Down key
+    // takes its first entry, and its pop-up opens with no entry highlighted.
+    QFETCH(QString, steps);
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    click(f, "Command3");
+    for (const QString &step : steps.split(' ')) {
+        if (step == "pick") {
+            for (const char *name : { "Combo1", "Combo2", "Combo3" })
+                pick(f, name, 7);
+        } else {
+            click(f, qPrintable(step));
+        }
+    }
+    for (const char *name : { "Combo1", "Combo2", "Combo3" }) {
+        auto *list = f.get<QComboBox>(name);
+        QCOMPARE(list->currentText(), QStringLiteral("--"));
+        list->showPopup();
+        QAbstractItemView *popup = list->view();
+        QVERIFY(QTest::qWaitForWindowExposed(popup->window()));
+        QStringList highlighted;
+        for (const QModelIndex &entry : popup->selectionModel()->selectedIndexes())
+            highlighted << entry.data().toString();
+        list->hidePopup();
+        QVERIFY2(highlighted.isEmpty(), qPrintable(name + (": the pop-up opened on " + highlighted.join(' '))));
+
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY2(
+            list->currentText() == QStringLiteral("00"), qPrintable(name + (": Down gave " + list->currentText())));
+        QCOMPARE(f.platform.beeps, 0);
     }
 }
 

@@ -10,9 +10,6 @@
 
 #include <array>
 #include <utility>
-#if QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-#endif
 
 namespace kalovin::ui {
 namespace {
@@ -67,14 +64,6 @@ protected:
         centreOn(this, parentWidget());
     }
 };
-
-void flushDisplay()
-{
-#if QT_CONFIG(xcb)
-    if (xcb_connection_t *c = x11Connection())
-        xcb_flush(c);
-#endif
-}
 
 } // namespace
 

@@ -6,10 +6,6 @@
 #include <QStyleOption>
 #include <qdrawutil.h>
 
-#ifndef Q_OS_WIN
-#include <fontconfig/fontconfig.h>
-#endif
-
 #include <iterator>
 
 namespace kalovin::ui {
@@ -56,39 +52,6 @@ QPalette classicPalette()
     return palette;
 }
 
-QFont japaneseUiFont()
-{
-#ifdef Q_OS_WIN
-    // Windows has no fontconfig to ask. MS Gothic is the gothic whose
-    // half-width digits are half its full-width characters; IPAGothic takes
-    // its place where it is installed instead (Wine uses the host's fonts).
-    QFont font;
-    font.setFamilies({ QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"), QStringLiteral("Yu Gothic UI") });
-    font.setPointSize(9);
-    return font;
-#else
-    // Asked once: the answer does not change while the program runs.
-    static const QString family = [] {
-        QString name;
-        FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>("sans-serif:lang=ja:spacing=dual"));
-        if (!pattern)
-            return name;
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
-            FcChar8 *value = nullptr;
-            if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch)
-                name = QString::fromUtf8(reinterpret_cast<const char *>(value));
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
-        return name;
-    }();
-    return QFont(family.isEmpty() ? QStringLiteral("sans-serif") : family, 9);
-#endif
-}
-
 int KalovinStyle::styleHint(
     StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returnData) const
 {
@@ -103,10 +66,6 @@ int KalovinStyle::styleHint(
     default: return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 }
-
-} // namespace kalovin::ui
-
-namespace kalovin::ui {
 
 int KalovinStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {

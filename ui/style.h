@@ -17,8 +17,14 @@ QPalette classicPalette();
 // fontconfig's best match for a Japanese sans-serif of dual width (MS Gothic
 // on Windows), at 9 points: a gothic whose half-width characters are half its
 // full-width ones (IPAGothic from the set-up), so that "255" takes 18 of a readout's 23 px.
-// (IPAexGothic, proportional, sets it 22.6 px wide.)
+// (IPAexGothic, proportional, sets it 22.6 px wide.) In style_fontconfig.cpp
+// and style_win.cpp.
 QFont japaneseUiFont();
+
+// The application's palette, for what has none of its own (the message
+// boxes): on Windows the light palette of a Linux desktop without a theme;
+// elsewhere the desktop's stands. Call it once the style is set.
+void setPlatformPalette();
 
 class KalovinStyle final : public QProxyStyle {
 public:

@@ -1,19 +1,27 @@
 #pragma once
+// What the window asks of the window manager. The platform's part is in
+// window_xcb.cpp, window_win.cpp or window_generic.cpp, as the build chooses.
+
+#include <Qt>
 
 class QWidget;
-struct xcb_connection_t;
 
 namespace kalovin::ui {
 
-// The X server connection when the program runs on xcb, else null (the
-// offscreen platform answers the X11 interface too, with no connection).
-xcb_connection_t *x11Connection();
+// The flags beyond the title bar and close box that give the window its fixed
+// dialog frame here; none on X11.
+Qt::WindowFlags fixedFrameFlags();
 
 // Asks the window manager to leave the window out of the task bar. On X11 this
 // is _NET_WM_STATE_SKIP_TASKBAR on the unmapped window: call it before every
-// map (from showEvent), since window managers drop the state on unmap.
-// Elsewhere it does nothing.
+// map (from showEvent), since window managers drop the state on unmap. On
+// Windows the window gets an owner that is never shown. Elsewhere it does
+// nothing.
 void skipTaskbar(QWidget *window);
+
+// Sends what is still buffered for the X server, so that a window hidden just
+// before the program ends goes at once. Elsewhere it does nothing.
+void flushDisplay();
 
 // Brings the window back from minimised or full-screen, which window managers
 // (openbox, xfwm4) do on request whatever the hints say. Without a task-bar entry a
