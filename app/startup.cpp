@@ -22,14 +22,6 @@ static void initResources() { Q_INIT_RESOURCE(kalovin); }
 
 namespace kalovin {
 
-void preferX11()
-{
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return;
-    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-}
-
 QIcon applicationIcon()
 {
     initResources();
@@ -66,8 +58,7 @@ void setupApplication(QApplication &app)
 
 int run(int argc, char **argv)
 {
-    preferX11();
-    if (const QString problem = ui::displayProblem(); !problem.isEmpty()) {
+    if (const QString problem = ui::chooseDisplay(); !problem.isEmpty()) {
         std::fprintf(stderr, "kalovin: %s\n", qPrintable(problem));
         return 1;
     }

@@ -6,11 +6,6 @@ class QIcon;
 
 namespace kalovin {
 
-// Before QApplication: where both Wayland and X11 (XWayland) are there and the
-// user chose no platform, take X11, which honours the window's place and
-// task-bar hint.
-void preferX11();
-
 // Application-wide: the pinned style, Qt's own translations for the user's
 // language (standard button texts), the icon.
 void setupApplication(QApplication &app);

@@ -1,12 +1,15 @@
 #pragma once
-// Whether the program can open a window here at all. The check is per
-// platform: display_unix.cpp (X11 or Wayland), display_win.cpp.
+// Whether the program can open a window here at all, checked before Qt starts.
+// The check is per platform: display_unix.cpp (X11 or Wayland),
+// display_win.cpp.
 
 #include <QString>
 
 namespace kalovin::ui {
 
-// Why the program cannot open a window here (no display at all), or empty.
-QString displayProblem();
+// Picks the display the window goes to and tells Qt (X11 where both X11 and
+// Wayland are there and usable, as X11 honours the window's place and
+// task-bar hint), or says in one sentence why no display can be used.
+QString chooseDisplay();
 
 } // namespace kalovin::ui

@@ -3,6 +3,6 @@
 namespace kalovin::ui {
 
 // Windows always has its desktop.
-QString displayProblem() { return {}; }
+QString chooseDisplay() { return {}; }
 
 } // namespace kalovin::ui
