@@ -23,6 +23,9 @@ test:
 	@cmake --build $(BUILD) -j $(JOBS)
 	@rc=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || rc=$$?; scripts/skips $(BUILD); exit $$rc
 
+test-desktop:
+	@scripts/test-desktop
+
 # The README's picture of the real window, made under Xvfb.
 screenshot: build
 	@scripts/xvfb-shot docs/screenshot.png $(BUILD)/kalovin

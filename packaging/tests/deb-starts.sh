@@ -53,9 +53,14 @@ trap cleanup EXIT
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
 export DISPLAY=:$(head -n1 "$work/display")
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
-"$root/usr/bin/kalovin" >"$work/app.log" 2>&1 &
+# The program gets the private X server and nothing of this shell's session:
+# a scale, font DPI, theme or Wayland socket of the desktop that runs the
+# tests would change the window it opens.
+mkdir -p "$work/home"
+mkdir -m 700 "$work/runtime"
+env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+  DISPLAY="$DISPLAY" "$root/usr/bin/kalovin" >"$work/app.log" 2>&1 &
 app=$!
 win=$(timeout 20 xdotool search --sync --onlyvisible --class kalovin | head -n1) || true
 [ -n "$win" ] || { cat "$work/app.log" >&2; fail "the unpacked program's window did not appear"; }

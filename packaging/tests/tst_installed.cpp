@@ -1,7 +1,8 @@
 // The tree that `cmake --install` lays out under /usr (staged in a DESTDIR
 // by the packaging_stage test): the desktop's validators accept the menu
 // entry and the metainfo, the files point at each other and at what is
-// installed, and the theme's icons are the window's icon.
+// installed, the theme's icons are the window's icon, and the manual page
+// gives the exit status that the installed program returns.
 #include "startup.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -67,6 +69,49 @@ QMultiHash<QString, QString> metainfo()
     if (xml.hasError())
         qWarning("%s: %s", qPrintable(metainfoFile()), qPrintable(xml.errorString()));
     return elements;
+}
+
+// The manual page as installed, unpacked.
+QString manualPage()
+{
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"), { "-dc", installed("share/man/man1/kalovin.1.gz") });
+    if (!gzip.waitForFinished(10000) || gzip.exitStatus() != QProcess::NormalExit || gzip.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(gzip.readAllStandardOutput());
+}
+
+// One section of a roff page (from its .SH line to the next) as plain text,
+// each paragraph that opens with a number ("0 when ...") as one entry:
+// status -> its words. Font macros (.B, .BR) keep their words; the quotes
+// \(lq \(rq become plain double quotes.
+QMap<int, QString> statusEntries(const QString &page, const QString &section)
+{
+    QMap<int, QString> entries;
+    bool inSection = false;
+    int current = -1;
+    static const QRegularExpression opening(QStringLiteral("^(\\d+) "));
+    for (QString line : page.split('\n')) {
+        if (line.startsWith(QLatin1String(".SH"))) {
+            inSection = line.mid(3).trimmed().remove('"') == section;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        line.replace(QLatin1String("\\(lq"), QLatin1String("\"")).replace(QLatin1String("\\(rq"), QLatin1String("\""));
+        if (line.startsWith('.')) {
+            const QString macro = line.section(' ', 0, 0);
+            if (macro != QLatin1String(".B") && macro != QLatin1String(".BR") && macro != QLatin1String(".I"))
+                continue;
+            line = line.section(' ', 1).remove('"');
+        } else if (const auto m = opening.match(line); m.hasMatch()) {
+            current = m.captured(1).toInt();
+            line = line.mid(m.capturedLength());
+        }
+        if (current >= 0)
+            entries[current] = (entries.value(current) + ' ' + line).simplified();
+    }
+    return entries;
 }
 
 } // namespace
@@ -180,6 +225,52 @@ private slots:
         const QString original = QString::fromUtf8(licence.readAll());
         QVERIFY2(original.startsWith("MIT License\n\nCopyright (c) 2026 the kalovin authors\n"), qPrintable(original));
         QCOMPARE(text.join('\n'), original.mid(original.indexOf("Permission is hereby granted")).trimmed());
+    }
+
+    // The page's EXIT STATUS against the installed program: started with
+    // nothing in its environment, so without DISPLAY and WAYLAND_DISPLAY, it
+    // ends with the status the page gives for that case, and says why in
+    // one line, in the page's words.
+    void exitStatus()
+    {
+        const QString page = manualPage();
+        QVERIFY2(!page.isEmpty(), "the installed manual page could not be unpacked");
+        const QMap<int, QString> entries = statusEntries(page, QStringLiteral("EXIT STATUS"));
+        QStringList listed;
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            listed << QString::number(it.key()) + ": " + it.value();
+        const QString where = "the page's EXIT STATUS:\n  " + listed.join("\n  ");
+        // Quitting and the close box end with 0 (the end-to-end suite checks
+        // the program there); the one other status is for a missing display.
+        QVERIFY2(entries.size() == 2, qPrintable(where));
+        QVERIFY2(entries.value(0).contains("\"終了\"") && entries.value(0).contains("close box"), qPrintable(where));
+        int documented = -1;
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (it.value().contains("no display"))
+                documented = it.key();
+        }
+        QVERIFY2(documented > 0, qPrintable("no status for a missing display in " + where));
+        static const QRegularExpression inBrackets(QStringLiteral("\\(([^)]*)\\)"));
+        const QString why = inBrackets.match(entries.value(documented)).captured(1);
+        QVERIFY2(why.contains("DISPLAY") && why.contains("WAYLAND_DISPLAY"), qPrintable(where));
+
+        const QString program = installed("bin/kalovin");
+        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+        QProcess p;
+        p.start(QStringLiteral("env"), { "-i", program });
+        QVERIFY2(p.waitForFinished(30000), "the program without a display did not end within 30 s");
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        if (p.exitCode() != documented)
+            QFAIL(qPrintable(QStringLiteral("without a display the program ends with %1, the page says %2\n%3\n"
+                                            "the program said: %4")
+                                 .arg(p.exitCode())
+                                 .arg(documented)
+                                 .arg(where, err)));
+        QCOMPARE(out, QString());
+        QVERIFY2(err.endsWith('\n') && err.count('\n') == 1, qPrintable("not one line: " + err));
+        QVERIFY2(err.contains(why), qPrintable("the program said \"" + err.trimmed() + "\", the page \"" + why + '"'));
     }
 
     // The icon theme's PNGs carry the window icon's pixels exactly.
