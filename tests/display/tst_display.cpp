@@ -1,0 +1,160 @@
+// A display that is set but cannot be used: a stale DISPLAY, a name that is
+// no display, a refused or missing cookie, a screen the server lacks, a dead
+// Wayland socket. Each must give one line on stderr naming the display and
+// why, and status 1: no abort, no core file, none of Qt's plugin advice.
+// Core dumps are enabled in the program, and it runs in a folder of its own
+// where a core file would land.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+namespace {
+
+// A display number nobody serves: no socket in /tmp/.X11-unix, no lock file.
+int freeDisplay(int from)
+{
+    for (int n = from; n < from + 200; ++n) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
+            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return n;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TstDisplay : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void unusable_data();
+    void unusable();
+
+private:
+    bool writeCookie(const QString &file, const QString &display);
+
+    QTemporaryDir work;
+    QProcess server;
+    QString served; // an X display that wants a cookie
+    QString serverCookies, wrongCookies;
+};
+
+bool TstDisplay::writeCookie(const QString &file, const QString &display)
+{
+    QProcess mcookie;
+    mcookie.start(QStringLiteral("mcookie"), {});
+    if (!mcookie.waitForFinished(10000))
+        return false;
+    const QString cookie = QString::fromLatin1(mcookie.readAllStandardOutput()).trimmed();
+    return QProcess::execute(QStringLiteral("xauth"), { "-q", "-f", file, "add", display, ".", cookie }) == 0;
+}
+
+void TstDisplay::initTestCase()
+{
+    QVERIFY(work.isValid());
+    // An X server that admits only holders of its cookie.
+    const int n = freeDisplay(390);
+    QVERIFY2(n > 0, "no free display number");
+    served = QStringLiteral(":%1").arg(n);
+    serverCookies = work.filePath(QStringLiteral("server.auth"));
+    wrongCookies = work.filePath(QStringLiteral("wrong.auth"));
+    QVERIFY2(writeCookie(serverCookies, served) && writeCookie(wrongCookies, served), "xauth or mcookie failed");
+    server.setStandardErrorFile(work.filePath(QStringLiteral("xvfb.log")));
+    server.start(QStringLiteral("Xvfb"), { served, "-auth", serverCookies, "-nolisten", "tcp" });
+    QVERIFY2(server.waitForStarted(20000), "Xvfb did not start");
+    QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); }, 20000),
+        "Xvfb made no socket");
+    QDir(work.path()).mkpath(QStringLiteral("runtime"));
+}
+
+void TstDisplay::cleanupTestCase()
+{
+    server.terminate();
+    if (!server.waitForFinished(5000))
+        server.kill();
+}
+
+void TstDisplay::unusable_data()
+{
+    QTest::addColumn<QStringList>("variables"); // NAME=value, @SERVED@ and @WORK@ filled in
+    QTest::addColumn<QStringList>("said"); // parts of the one line
+
+    const int stale = freeDisplay(298);
+    const QString staleName = QStringLiteral(":%1").arg(stale);
+    QTest::newRow("stale DISPLAY") << QStringList { "DISPLAY=" + staleName }
+                                   << QStringList { "\"" + staleName + "\"", "nothing is listening there" };
+    QTest::newRow("not a display name") << QStringList { "DISPLAY=nonsense" }
+                                        << QStringList { "\"nonsense\"", "not a display name" };
+    QTest::newRow("wrong cookie") << QStringList { "DISPLAY=@SERVED@", "XAUTHORITY=@WORK@/wrong.auth" }
+                                  << QStringList { "\"@SERVED@\"", "refused the connection",
+                                         "Invalid MIT-MAGIC-COOKIE-1 key", "@WORK@/wrong.auth" };
+    QTest::newRow("XAUTHORITY missing") << QStringList { "DISPLAY=@SERVED@", "XAUTHORITY=@WORK@/none.auth" }
+                                        << QStringList { "\"@SERVED@\"", "refused the connection",
+                                               "@WORK@/none.auth, which does not exist" };
+    QTest::newRow("no such screen") << QStringList { "DISPLAY=@SERVED@.3", "XAUTHORITY=@WORK@/server.auth" }
+                                    << QStringList { "\"@SERVED@.3\"", "no screen 3" };
+    QTest::newRow("dead Wayland socket") << QStringList {
+        "WAYLAND_DISPLAY=wayland-dead", "XDG_RUNTIME_DIR=@WORK@/runtime"
+    } << QStringList { "Wayland display \"wayland-dead\"", "nothing is listening at @WORK@/runtime/wayland-dead" };
+    QTest::newRow("both dead") << QStringList {
+        "DISPLAY=" + staleName, "WAYLAND_DISPLAY=wayland-dead", "XDG_RUNTIME_DIR=@WORK@/runtime"
+    } << QStringList { "\"" + staleName + "\"", "nothing is listening there", "nor Wayland display \"wayland-dead\"" };
+    QTest::newRow("xcb chosen, only Wayland set")
+        << QStringList { "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-dead", "XDG_RUNTIME_DIR=@WORK@/runtime" }
+        << QStringList { "DISPLAY is not set" };
+}
+
+void TstDisplay::unusable()
+{
+    QFETCH(QStringList, variables);
+    QFETCH(QStringList, said);
+    auto fill = [&](QString text) {
+        return text.replace(QLatin1String("@SERVED@"), served).replace(QLatin1String("@WORK@"), work.path());
+    };
+
+    QTemporaryDir cwd;
+    QVERIFY(cwd.isValid());
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    env.insert(QStringLiteral("HOME"), cwd.path());
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    for (const QString &v : variables)
+        env.insert(v.section(u'=', 0, 0), fill(v.section(u'=', 1)));
+
+    QProcess kalovin;
+    kalovin.setProcessEnvironment(env);
+    kalovin.setWorkingDirectory(cwd.path());
+    kalovin.setChildProcessModifier([] {
+        const rlimit unlimited { RLIM_INFINITY, RLIM_INFINITY };
+        setrlimit(RLIMIT_CORE, &unlimited);
+    });
+    kalovin.start(QStringLiteral(KALOVIN_BINARY), {});
+    QVERIFY2(kalovin.waitForStarted(10000), qPrintable(kalovin.errorString()));
+    if (!kalovin.waitForFinished(20000)) {
+        kalovin.kill();
+        kalovin.waitForFinished(5000);
+        QFAIL("kalovin still ran after 20 s: it took the display as usable");
+    }
+    const QString out = QString::fromUtf8(kalovin.readAllStandardOutput());
+    const QString err = QString::fromUtf8(kalovin.readAllStandardError());
+    const QString context = QStringLiteral("stderr: [%1]").arg(err);
+
+    QVERIFY2(kalovin.exitStatus() == QProcess::NormalExit, qPrintable("it crashed; " + context));
+    QVERIFY2(kalovin.exitCode() == 1, qPrintable(QStringLiteral("status %1; ").arg(kalovin.exitCode()) + context));
+    QVERIFY2(out.isEmpty(), qPrintable("stdout: " + out));
+    QVERIFY2(err.endsWith(u'\n') && err.count(u'\n') == 1, qPrintable("not one line; " + context));
+    QVERIFY2(err.startsWith(QLatin1String("kalovin: ")), qPrintable(context));
+    for (const QString &part : said)
+        QVERIFY2(err.contains(fill(part)), qPrintable(QStringLiteral("no \"%1\"; ").arg(fill(part)) + context));
+    QVERIFY2(QDir(cwd.path()).entryList(QDir::Files).isEmpty(),
+        qPrintable("files left in its folder: " + QDir(cwd.path()).entryList(QDir::Files).join(u' ')));
+}
+
+QTEST_GUILESS_MAIN(TstDisplay)
+#include "tst_display.moc"
