@@ -7,6 +7,7 @@
 // failure the screen and the program's output are saved under
 // e2e-artifacts/ in the build directory.
 #include "checks.h"
+#include "scenarios.h"
 #include "session.h"
 
 #include <QDir>
@@ -20,6 +21,16 @@ using namespace e2e;
 
 class E2e : public QObject {
     Q_OBJECT
+    // Labels beyond e2e (scenarios.h).
+    Q_CLASSINFO("designState", "wm wine")
+    Q_CLASSINFO("sliders", "wine")
+    Q_CLASSINFO("targets", "wine")
+    Q_CLASSINFO("copies", "wine")
+    Q_CLASSINFO("panel", "wm wine")
+    Q_CLASSINFO("tabOrder", "wm wine")
+    Q_CLASSINFO("exitQuestion", "wm wine")
+    Q_CLASSINFO("keyboard", "wm wine")
+    Q_CLASSINFO("windowManager", "wm")
 
 private slots:
     void init();
@@ -737,5 +748,5 @@ void E2e::windowManager()
     QVERIFY(s->running());
 }
 
-QTEST_GUILESS_MAIN(E2e)
+E2E_MAIN(E2e)
 #include "tst_e2e.moc"

@@ -3,6 +3,7 @@
 // its border at the usual scale factors, and a command line that changes
 // nothing while Qt's environment variables still act.
 #include "checks.h"
+#include "scenarios.h"
 #include "session.h"
 
 #include <QDir>
@@ -17,6 +18,9 @@ using namespace e2e;
 
 class E2eLook : public QObject {
     Q_OBJECT
+    // Labels beyond e2e (scenarios.h).
+    Q_CLASSINFO("readouts", "wine")
+    Q_CLASSINFO("arguments", "wine")
 
 private slots:
     void themes_data();
@@ -340,5 +344,5 @@ void E2eLook::save(const Shot &shot, const QString &file)
     image.save(file);
 }
 
-QTEST_GUILESS_MAIN(E2eLook)
+E2E_MAIN(E2eLook)
 #include "tst_e2e_look.moc"

@@ -6,6 +6,7 @@
 #include "child.h"
 #include "desktop.h"
 #include "program.h"
+#include "scenarios.h"
 #include "wayland.h"
 
 #include <QDir>
@@ -122,5 +123,5 @@ void E2ePlatform::noDisplay()
     QVERIFY2(!err.contains(QLatin1String("einstall")), qPrintable(err));
 }
 
-QTEST_GUILESS_MAIN(E2ePlatform)
+E2E_MAIN(E2ePlatform)
 #include "tst_e2e_platform.moc"
