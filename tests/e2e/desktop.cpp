@@ -1,5 +1,7 @@
 #include "desktop.h"
 
+#include "child.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QThread>
@@ -161,20 +163,16 @@ Desktop::~Desktop()
         xdo_free(x_->xdo);
     if (x_->dpy)
         XCloseDisplay(x_->dpy);
-    if (server_.state() != QProcess::NotRunning) {
-        server_.terminate();
-        if (!server_.waitForFinished(5000)) {
-            server_.kill();
-            server_.waitForFinished(5000);
-        }
-    }
+    endProcess(server_);
 }
 
 bool Desktop::start(const QString &workDir, QString *error)
 {
+    workDir_ = workDir;
     // -displayfd: the server picks a free display and writes its number to
     // the given descriptor, here its standard output.
     server_.setProgram(QStringLiteral("Xvfb"));
+    server_.setProcessEnvironment(cleanEnvironment(workDir));
     server_.setArguments(
         { "-displayfd", "1", "-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten", "tcp", "-noreset" });
     server_.setStandardErrorFile(QDir(workDir).filePath(QStringLiteral("xvfb.log")));
@@ -221,10 +219,8 @@ bool Desktop::start(const QString &workDir, QString *error)
 
 QProcessEnvironment Desktop::environment() const
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = cleanEnvironment(workDir_);
     env.insert(QStringLiteral("DISPLAY"), display_);
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("XAUTHORITY"));
     return env;
 }
 

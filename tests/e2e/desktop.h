@@ -79,7 +79,9 @@ public:
     // Starts Xvfb (24-bit, 96 dpi) and connects; false with a reason on error.
     bool start(const QString &workDir, QString *error);
     QString display() const { return display_; }
-    QProcessEnvironment environment() const; // DISPLAY set, no Wayland
+    // For a program on this display: cleanEnvironment() of the work
+    // directory with DISPLAY, and nothing else (no Wayland, no XAUTHORITY).
+    QProcessEnvironment environment() const;
 
     // Windows.
     QList<TopLevel> viewable(); // mapped top-level windows
@@ -136,6 +138,7 @@ private:
     struct X;
     std::unique_ptr<X> x_;
     QProcess server_;
+    QString workDir_;
     QString display_;
     bool managed_ = false;
 };

@@ -37,18 +37,18 @@ inline const Place &place(const char *name)
     throw std::invalid_argument(name);
 }
 
-// The control's outer rectangle in device pixels of the client area.
-inline QRect clientRect(const char *name, int scale = 1)
+// The control's outer rectangle in pixels of the design size, from the
+// client area's top-left.
+inline QRect clientRect(const char *name)
 {
     const Place &p = place(name);
     QPoint origin;
     if (std::strcmp(p.in, "Form1") != 0) {
-        const QRect container = clientRect(p.in, 1);
+        const QRect container = clientRect(p.in);
         const int inset = std::strcmp(p.in, "Picture1") == 0 ? pictureBorder : 0;
         origin = container.topLeft() + QPoint(inset, inset);
     }
-    const QRect r(origin.x() + px(p.left), origin.y() + px(p.top), px(p.width), px(p.height));
-    return QRect(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
+    return QRect(origin.x() + px(p.left), origin.y() + px(p.top), px(p.width), px(p.height));
 }
 
 } // namespace e2e

@@ -1,86 +1,46 @@
 #pragma once
-// The built kalovin as a child process of a scenario: its environment pinned
-// as a user's would be (locale, no accessibility bus), its output kept in a
-// log file, and its window awaited on a Desktop.
+// The one launcher of the built kalovin, for every suite: where the binary
+// is, the titles of its windows, where a failed scenario leaves its
+// evidence, and the program as a child process of the scenario.
 
-#include "desktop.h"
-
-#include <QDir>
-#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 namespace e2e {
 
-inline const QString kalovinTitle = QString::fromUtf8("ＫＡＬＯＶＩＮVer,4.0");
+inline const QString mainTitle = QString::fromUtf8("ＫＡＬＯＶＩＮVer,4.0");
+inline const QString copyTitle = QString::fromUtf8("確認");
+inline const QString exitTitle = QString::fromUtf8("終了確認");
 
-inline QString kalovinPath()
-{
-    const QString fromEnv = qEnvironmentVariable("KALOVIN_BINARY");
-    return fromEnv.isEmpty() ? QStringLiteral(KALOVIN_BINARY) : fromEnv;
-}
+// The program under test: KALOVIN_BINARY, or the one this build made.
+QString kalovinPath();
 
-inline QString artifactsDir(const QString &scenario)
-{
-    const QString fromEnv = qEnvironmentVariable("KALOVIN_E2E_ARTIFACTS");
-    const QString dir = QDir(fromEnv.isEmpty() ? QStringLiteral(E2E_ARTIFACTS) : fromEnv).filePath(scenario);
-    QDir().mkpath(dir);
-    return dir;
-}
+// The folder for what a failed scenario leaves (screenshots, logs), made if
+// need be: KALOVIN_E2E_ARTIFACTS, or e2e-artifacts/ in the build tree.
+QString artifactsDir(const QString &scenario);
 
-// The environment of a run: what the caller gives, with the variables that a
-// developer's own session could bring in taken out.
-inline QProcessEnvironment kalovinEnvironment(QProcessEnvironment env, const QString &runtimeDir)
-{
-    for (const char *name : { "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
-             "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "QT_FONT_DPI", "QT_QPA_PLATFORMTHEME", "QT_SCALE_FACTOR", "GTK_THEME",
-             "XDG_CONFIG_HOME", "XDG_SESSION_TYPE" })
-        env.remove(QLatin1String(name));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("LANGUAGE"), QString());
-    env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-    return env;
-}
-
-struct Program {
-    QProcess process;
-    QString log;
-
+class Program {
+public:
+    Program() = default;
     ~Program() { stop(); }
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
 
-    QString start(const QProcessEnvironment &env, const QString &logFile, const QStringList &arguments = {})
-    {
-        log = logFile;
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.setStandardOutputFile(log);
-        // KALOVIN_LAUNCHER runs the program through another one (wine for the
-        // Windows build).
-        const QStringList command = QProcess::splitCommand(qEnvironmentVariable("KALOVIN_LAUNCHER")) << kalovinPath();
-        process.start(command.first(), command.mid(1) + arguments);
-        if (!process.waitForStarted(patience))
-            return QStringLiteral("cannot start %1: %2").arg(kalovinPath(), process.errorString());
-        return {};
-    }
+    // Starts kalovin with `env` (built from cleanEnvironment()) and the
+    // arguments, through KALOVIN_LAUNCHER if that is set (wine-run for the
+    // Windows build). Its output, both channels, goes to logFile; with no
+    // logFile the two are kept apart in `process`. Empty, or why it did not
+    // start.
+    QString start(QProcessEnvironment env, const QString &logFile, const QStringList &arguments = {});
 
     bool running() const { return process.state() == QProcess::Running; }
+    QString output() const; // the log so far
+    void stop(); // kills it if it still runs
 
-    QString output() const
-    {
-        QFile file(log);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    void stop()
-    {
-        if (running()) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
+    QProcess process;
+    QString log;
 };
 
 } // namespace e2e

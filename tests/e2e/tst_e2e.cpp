@@ -3,16 +3,15 @@
 // pixel, message boxes found by their titles and answered with keys, the
 // clipboard read by another program, bells heard through XKB.
 //
-// Each scenario gets its own Xvfb and its own kalovin. On a failure the
-// screen and the program's output are saved under e2e-artifacts/ in the
-// build directory.
-#include "desktop.h"
-#include "layout.h"
-#include "wm.h"
+// Each scenario gets its own Xvfb and its own kalovin (session.h). On a
+// failure the screen and the program's output are saved under
+// e2e-artifacts/ in the build directory.
+#include "checks.h"
+#include "scenarios.h"
+#include "session.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -20,265 +19,18 @@
 
 using namespace e2e;
 
-namespace {
-
-constexpr Rgb red = rgb(255, 0, 0);
-constexpr Rgb green = rgb(0, 192, 0);
-constexpr Rgb blue = rgb(0, 0, 255);
-// The toolkit's own window colour, which the message boxes keep.
-constexpr Rgb dialogGrey = rgb(0xEF, 0xEF, 0xEF);
-
-const QString mainTitle = QString::fromUtf8("ＫＡＬＯＶＩＮVer,4.0");
-const QString copyTitle = QString::fromUtf8("確認");
-const QString exitTitle = QString::fromUtf8("終了確認");
-
-QString programPath()
-{
-    const QString fromEnv = qEnvironmentVariable("KALOVIN_BINARY");
-    return fromEnv.isEmpty() ? QStringLiteral(KALOVIN_BINARY) : fromEnv;
-}
-
-// What the program is started through, if anything: the Windows build's
-// wine-run (scripts/windows test), for one.
-QStringList launcher() { return QProcess::splitCommand(qEnvironmentVariable("KALOVIN_LAUNCHER")); }
-
-QString artifactsRoot()
-{
-    const QString fromEnv = qEnvironmentVariable("KALOVIN_E2E_ARTIFACTS");
-    return fromEnv.isEmpty() ? QStringLiteral(E2E_ARTIFACTS) : fromEnv;
-}
-
-// Repeats a check until it passes or time is up: a window just resized or
-// mapped may not have been painted yet. Gives the last reason it failed.
-QString eventually(const std::function<QString()> &check)
-{
-    QString why;
-    waitUntil([&] { return (why = check()).isEmpty(); });
-    return why;
-}
-
-// A failed check as a sentence, or empty; with how the program ended, if it has.
-#define CHECK(expression)                                                                                              \
-    do {                                                                                                               \
-        const QString why_ = (expression);                                                                             \
-        const QString ended_ = programEnded();                                                                         \
-        QVERIFY2(why_.isEmpty(), qPrintable(ended_.isEmpty() ? why_ : why_ + QStringLiteral(" (") + ended_ + ')'));    \
-    } while (false)
-
-// One Xvfb with one kalovin on it.
-struct Session {
-    QTemporaryDir work;
-    Desktop desk;
-    WindowManager wm; // after desk: it goes before the server does
-    QProcess app;
-    int scale = 1;
-    WindowId window = 0;
-    QPoint origin; // the client area's top-left on the screen
-
-    QString logFile() const { return work.filePath(QStringLiteral("kalovin.log")); }
-
-    QString start(int factor)
-    {
-        scale = factor;
-        QString error;
-        if (!work.isValid())
-            return QStringLiteral("no temporary directory");
-        if (!desk.start(work.path(), &error))
-            return error;
-        if (!wm.start(WindowManager::chosen(), desk, work.path(), &error))
-            return error;
-
-        QProcessEnvironment env = desk.environment();
-        for (const char *name : { "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
-                 "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "QT_FONT_DPI" })
-            env.remove(QLatin1String(name));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        env.insert(QStringLiteral("LANGUAGE"), QString());
-        env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.path());
-        app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::MergedChannels);
-        app.setStandardOutputFile(logFile());
-        const QStringList command = launcher() << programPath();
-        app.start(command.first(), command.mid(1));
-        if (!app.waitForStarted(patience))
-            return QStringLiteral("cannot start %1: %2").arg(programPath(), app.errorString());
-        watchProgram(&app);
-
-        if (!waitUntil([&] { return (window = desk.find(mainTitle).id) != 0; }))
-            return QStringLiteral("no window titled %1 was mapped").arg(mainTitle);
-        origin = desk.clientGeometry(window).topLeft();
-        // Painted: the window's grey and the preview's black are on the screen.
-        const bool painted
-            = waitUntil([&] { return desk.pixel(origin + QPoint(3, 3) * scale) == grey && preview() == black; });
-        if (!painted)
-            return QStringLiteral("the window was mapped but never painted grey with a black preview");
-        if (!desk.focus(window))
-            return QStringLiteral("%1 did not give the new window the keyboard focus (it is on 0x%2)")
-                .arg(wm.name())
-                .arg(desk.focused(), 0, 16);
-        return {};
-    }
-
-    bool running() { return app.state() == QProcess::Running; }
-
-    // Screen geometry of a control, from the design table.
-    QRect rect(const char *control) const { return clientRect(control, scale).translated(origin); }
-    // A point inside a control, in pixels of the design size from its top-left.
-    QPoint at(const char *control, int x, int y) const { return rect(control).topLeft() + QPoint(x, y) * scale; }
-    QPoint centre(const char *control) const { return rect(control).center(); }
-
-    Rgb preview() { return desk.pixel(at("Picture1", 12, 12)); }
-    int textPixels(Rgb colour) { return desk.grab(rect("Label1")).count(colour); }
-    Shot grab(const char *control) { return desk.grab(rect(control)); }
-
-    QString expectPreview(Rgb colour)
-    {
-        if (waitUntil([&] { return preview() == colour; }))
-            return {};
-        return QStringLiteral("the preview shows %1, expected %2").arg(hex(preview()), hex(colour));
-    }
-
-    // The sample text drawn in that colour (its strokes are several pixels
-    // wide at 32 points, so their insides carry the exact colour).
-    QString expectText(Rgb colour)
-    {
-        if (waitUntil([&] { return textPixels(colour) >= 40 * scale * scale; }))
-            return {};
-        return QStringLiteral("the sample text has only %1 pixels of %2").arg(textPixels(colour)).arg(hex(colour));
-    }
-
-    QString expectClientHeight(int height)
-    {
-        if (waitUntil([&] { return desk.clientGeometry(window).height() == height; }))
-            return {};
-        return QStringLiteral("the client area is %1 px high, expected %2")
-            .arg(desk.clientGeometry(window).height())
-            .arg(height);
-    }
-
-    QString expectChange(const char *control, const Shot &before)
-    {
-        if (waitUntil([&] { return !(grab(control) == before); }))
-            return {};
-        return QStringLiteral("%1 did not change on the screen").arg(QLatin1String(control));
-    }
-
-    QString expectClipboard(const QString &text)
-    {
-        QString seen;
-        if (waitUntil([&] { return (seen = desk.clipboard()) == text; }))
-            return {};
-        return QStringLiteral("the clipboard holds \"%1\", expected \"%2\"").arg(seen, text);
-    }
-
-    // A message box with that title, mapped, painted and focused; 0 if none
-    // came. Painted: mostly the dialog's own light grey, not what lay below.
-    WindowId waitBox(const QString &title)
-    {
-        TopLevel box;
-        const bool shown = waitUntil([&] {
-            box = desk.find(title);
-            return box.id
-                && desk.grab(box.geometry).count(dialogGrey) * 5 >= box.geometry.width() * box.geometry.height() * 2;
-        });
-        if (!shown)
-            return 0;
-        desk.focus(box.id);
-        return box.id;
-    }
-
-    // Gone from the screen. Under a window manager the box's own window goes
-    // first and its frame only once the manager has handled that: until then
-    // the empty frame still covers the middle of the window and takes a click
-    // meant for what lies below (openbox on a busy machine).
-    QString expectBoxGone(const QString &title)
-    {
-        if (!waitUntil([&] { return desk.find(title).id == 0; }))
-            return QStringLiteral("the box \"%1\" is still open").arg(title);
-        if (desk.managed() && !desk.syncManager())
-            return QStringLiteral("%1 did not answer after the box \"%2\" closed").arg(wm.name(), title);
-        return {};
-    }
-
-    QString expectNoBox()
-    {
-        for (const TopLevel &t : desk.viewable()) {
-            if (t.id != window && !t.title.isEmpty())
-                return QStringLiteral("a window \"%1\" is open").arg(t.title);
-        }
-        return {};
-    }
-
-    // The drop-down list of a combo box: a mapped override-redirect window.
-    // Ready: painted with the list's white, so the program has also taken
-    // the keyboard for it.
-    TopLevel waitPopup()
-    {
-        TopLevel popup;
-        const bool shown = waitUntil([&] {
-            for (const TopLevel &t : desk.viewable()) {
-                if (t.overrideRedirect && t.id != window && t.geometry.height() > 40
-                    && desk.grab(t.geometry).count(white) * 3 >= t.geometry.width() * t.geometry.height()) {
-                    popup = t;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return shown ? popup : TopLevel {};
-    }
-
-    bool popupGone(WindowId popup)
-    {
-        return waitUntil([&] {
-            for (const TopLevel &t : desk.viewable()) {
-                if (t.id == popup)
-                    return false;
-            }
-            return true;
-        });
-    }
-
-    void keys(const char *key, int times = 1)
-    {
-        for (int i = 0; i < times; ++i)
-            desk.key(key);
-    }
-
-    // The slider's thumb when the slider stands at 0 or 255: the thumb spans
-    // the slider's height and about 15 px at either end of its length.
-    QPoint thumbAt(const char *slider, int value) const
-    {
-        const int x = value == 0 ? 6 : px(place(slider).width) - 7;
-        return at(slider, x, 5);
-    }
-
-    // Gives a slider the keyboard focus the way a person does: a click on
-    // its thumb, which does not move it.
-    void focusSlider(const char *slider, int value)
-    {
-        desk.focus(window);
-        desk.click(thumbAt(slider, value));
-    }
-
-    void typeInto(const char *combo, const char *text)
-    {
-        desk.click(at(combo, 12, 10));
-        desk.key("ctrl+a");
-        desk.type(text);
-    }
-
-    void clickOption(const char *option) { desk.click(at(option, 8, 8)); }
-};
-
-} // namespace
-
 class E2e : public QObject {
     Q_OBJECT
+    // Labels beyond e2e (scenarios.h).
+    Q_CLASSINFO("designState", "wm wine")
+    Q_CLASSINFO("sliders", "wine")
+    Q_CLASSINFO("targets", "wine")
+    Q_CLASSINFO("copies", "wine")
+    Q_CLASSINFO("panel", "wm wine")
+    Q_CLASSINFO("tabOrder", "wm wine")
+    Q_CLASSINFO("exitQuestion", "wm wine")
+    Q_CLASSINFO("keyboard", "wm wine")
+    Q_CLASSINFO("windowManager", "wm")
 
 private slots:
     void init();
@@ -301,9 +53,6 @@ private:
         s = std::make_unique<Session>();
         return s->start(scale);
     }
-    QString checkCaption(const char *label, Rgb colour);
-    QString checkSunkenWhite(const char *label);
-    QString checkButton(const char *button);
 
     std::unique_ptr<Session> s;
 };
@@ -318,13 +67,10 @@ void E2e::cleanup()
             name.prepend(WindowManager::chosen() + QLatin1Char('-'));
         if (QTest::currentDataTag())
             name += QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag());
-        const QString dir = QDir(artifactsRoot()).filePath(name);
-        QDir().mkpath(dir);
+        const QString dir = artifactsDir(name);
         if (!s->desk.display().isEmpty())
             s->desk.screenshot(QDir(dir).filePath(QStringLiteral("screen.png")));
-        if (s->running())
-            s->app.kill();
-        s->app.waitForFinished(5000);
+        s->app.stop();
         for (const char *file : { "kalovin.log", "xvfb.log", "wm.log", "dbus.log" }) {
             const QString to = QDir(dir).filePath(QLatin1String(file));
             QFile::remove(to);
@@ -332,143 +78,7 @@ void E2e::cleanup()
         }
         qWarning("e2e: screenshot and program output saved in %s", qPrintable(dir));
     }
-    watchProgram(nullptr);
-    if (s && s->running()) {
-        s->app.kill();
-        s->app.waitForFinished(5000);
-    }
     s.reset();
-}
-
-// How much of `colour` a pixel laid over white shows: the share 0 to 1 it
-// was blended with, or -1 if the pixel is no such blend (another colour).
-// Small captions are anti-aliased, so few of their pixels are the pure colour.
-double blendOnWhite(Rgb pixel, Rgb colour)
-{
-    double share = 0;
-    int weight = 0;
-    for (int shift : { 16, 8, 0 }) {
-        const int have = int(pixel >> shift & 0xFF), full = int(colour >> shift & 0xFF);
-        if (255 - full > weight) {
-            weight = 255 - full;
-            share = double(255 - have) / weight;
-        }
-    }
-    for (int shift : { 16, 8, 0 }) {
-        const int have = int(pixel >> shift & 0xFF), full = int(colour >> shift & 0xFF);
-        if (std::abs(255 - share * (255 - full) - have) > 14)
-            return -1;
-    }
-    return share;
-}
-
-// A channel caption: the sunken white box of the table's size and place,
-// with the caption in its channel's colour and no other colour inside.
-QString E2e::checkCaption(const char *label, Rgb colour)
-{
-    if (const QString why = checkSunkenWhite(label); !why.isEmpty())
-        return why;
-    const int t = s->scale;
-    const QRect inner = s->rect(label).adjusted(t, t, -t, -t);
-    const Shot shot = s->desk.grab(inner);
-    int strokes = 0;
-    for (Rgb p : shot.pixels) {
-        const double share = blendOnWhite(p, colour);
-        if (share < 0)
-            return QStringLiteral("%1 shows %2, which is not %3 on white")
-                .arg(QLatin1String(label), hex(p), hex(colour));
-        strokes += share > 0.6;
-    }
-    if (strokes < 4 * t * t)
-        return QStringLiteral("%1 has only %2 pixels of its caption").arg(QLatin1String(label)).arg(strokes);
-    return {};
-}
-
-// A framed label on white: the border exactly on the table's rectangle,
-// dark above and left, white below and right, and white inside it.
-QString E2e::checkSunkenWhite(const char *label)
-{
-    const QRect r = s->rect(label);
-    const int t = s->scale; // the border is one pixel of the design size
-    const Shot shot = s->desk.grab(r);
-    auto fail = [&](const char *what, QPoint p) {
-        return QStringLiteral("%1 (%2,%3 %4x%5): %6 at %7,%8 is %9")
-            .arg(QLatin1String(label))
-            .arg(r.x() - s->origin.x())
-            .arg(r.y() - s->origin.y())
-            .arg(r.width())
-            .arg(r.height())
-            .arg(QLatin1String(what))
-            .arg(p.x() - s->origin.x())
-            .arg(p.y() - s->origin.y())
-            .arg(hex(shot.at(p)));
-    };
-    // Sample the edges away from the corners, where the two shades meet.
-    for (int i = 2 * t; i < r.width() - 2 * t; ++i) {
-        if (shot.at(r.x() + i, r.y()) != borderDark)
-            return fail("top border", { r.x() + i, r.y() });
-        if (shot.at(r.x() + i, r.bottom()) != white)
-            return fail("bottom border", { r.x() + i, r.bottom() });
-    }
-    for (int i = 2 * t; i < r.height() - 2 * t; ++i) {
-        if (shot.at(r.x(), r.y() + i) != borderDark)
-            return fail("left border", { r.x(), r.y() + i });
-        if (shot.at(r.right(), r.y() + i) != white)
-            return fail("right border", { r.right(), r.y() + i });
-    }
-    // Inside: white, apart from the caption's strokes. Three grey pixels in
-    // a row are the window showing through; one alone can be a stroke's
-    // anti-aliased edge.
-    const QRect inner = r.adjusted(t, t, -t, -t);
-    int paper = 0;
-    for (int y = inner.top(); y <= inner.bottom(); ++y) {
-        for (int x = inner.left(); x <= inner.right(); ++x) {
-            if (x + 2 <= inner.right() && shot.at(x, y) == grey && shot.at(x + 1, y) == grey
-                && shot.at(x + 2, y) == grey)
-                return fail("inside", { x, y });
-            paper += shot.at(x, y) == white;
-        }
-    }
-    if (paper < inner.width() * inner.height() / 2)
-        return fail("inside mostly not white, e.g.", inner.center());
-    return {};
-}
-
-// A push button's outline lies on the table's rectangle: on each side, the
-// edge pixel is darker than the pixels just outside and just inside it.
-// Sides where a neighbour overlaps it (the neighbour lies on top) are left out.
-QString E2e::checkButton(const char *button)
-{
-    const QRect r = s->rect(button);
-    const int t = s->scale;
-    const struct {
-        const char *side;
-        QPoint edge, out;
-    } sides[] = {
-        { "top", { r.center().x(), r.top() }, { 0, -1 } },
-        { "bottom", { r.center().x(), r.bottom() }, { 0, 1 } },
-        { "left", { r.left(), r.center().y() }, { -1, 0 } },
-        { "right", { r.right(), r.center().y() }, { 1, 0 } },
-    };
-    for (const auto &side : sides) {
-        const QPoint outside = side.edge + side.out * t, inside = side.edge - side.out * (t + 1);
-        bool overlapped = false;
-        for (const Place &p : places) {
-            if (std::strcmp(p.name, button) != 0 && std::strcmp(p.in, place(button).in) == 0
-                && s->rect(p.name).contains(side.edge))
-                overlapped = true;
-        }
-        if (overlapped)
-            continue;
-        auto level = [&](QPoint p) { return int(s->desk.pixel(p) >> 8 & 0xFF); };
-        if (!(level(side.edge) + 0x18 < level(outside) && level(side.edge) + 0x18 < level(inside)))
-            return QStringLiteral("%1: no outline on its %2 edge at %3,%4 (%5, outside %6, inside %7)")
-                .arg(QLatin1String(button), QLatin1String(side.side))
-                .arg(side.edge.x() - s->origin.x())
-                .arg(side.edge.y() - s->origin.y())
-                .arg(hex(s->desk.pixel(side.edge)), hex(s->desk.pixel(outside)), hex(s->desk.pixel(inside)));
-    }
-    return {};
 }
 
 void E2e::designState_data()
@@ -570,12 +180,12 @@ void E2e::designState()
     QCOMPARE(textInside, d.grab(label).count(white));
 
     // The channel captions, in red, green (0,192,0) and blue on white.
-    CHECK(eventually([&] { return checkCaption("Label2", red); }));
-    CHECK(eventually([&] { return checkCaption("Label3", green); }));
-    CHECK(eventually([&] { return checkCaption("Label4", blue); }));
+    CHECK(eventually([&] { return checkCaption(*s, "Label2", red); }));
+    CHECK(eventually([&] { return checkCaption(*s, "Label3", green); }));
+    CHECK(eventually([&] { return checkCaption(*s, "Label4", blue); }));
     // The six readouts: white, framed.
     for (const char *readout : { "Label5", "Label6", "Label7", "Label8", "Label9", "Label10" })
-        CHECK(eventually([&] { return checkSunkenWhite(readout); }));
+        CHECK(eventually([&] { return checkSunkenWhite(*s, readout); }));
     // Each slider's thumb stands at the left end of the slider's place.
     for (const char *slider : { "Slider1", "Slider2", "Slider3" }) {
         const Rgb thumb = d.pixel(s->thumbAt(slider, 0));
@@ -585,7 +195,7 @@ void E2e::designState()
                            .arg(QLatin1String(slider), hex(thumb), hex(track))));
     }
     for (const char *button : { "Command1", "Command2", "Command3" })
-        CHECK(eventually([&] { return checkButton(button); }));
+        CHECK(eventually([&] { return checkButton(*s, button); }));
     // The option buttons sit on the window's grey.
     for (const char *option : { "Option1", "Option2", "Option3", "Option4" }) {
         const Shot shot = s->grab(option);
@@ -798,11 +408,11 @@ void E2e::panel()
     // "数値入力" unfolds the window to show the whole panel, captions in
     // their channels' colours, and grey below the panel's frame.
     CHECK(openPanel());
-    CHECK(eventually([&] { return checkCaption("Label11", red); }));
-    CHECK(eventually([&] { return checkCaption("Label12", green); }));
-    CHECK(eventually([&] { return checkCaption("Label13", blue); }));
+    CHECK(eventually([&] { return checkCaption(*s, "Label11", red); }));
+    CHECK(eventually([&] { return checkCaption(*s, "Label12", green); }));
+    CHECK(eventually([&] { return checkCaption(*s, "Label13", blue); }));
     for (const char *button : { "Command4", "Command5" })
-        CHECK(eventually([&] { return checkButton(button); }));
+        CHECK(eventually([&] { return checkButton(*s, button); }));
     const QRect frame3 = s->rect("Frame3");
     const QRect margin(s->origin.x(), frame3.bottom() + 1, px(clientWidth), s->origin.y() + open - frame3.bottom() - 1);
     QVERIFY2(waitUntil([&] { return d.grab(margin).count(grey) == margin.width() * margin.height(); }),
@@ -852,7 +462,7 @@ void E2e::panel()
     } picks[] = { { "Combo1", "C8" }, { "Combo2", "80" }, { "Combo3", "0F" } };
     for (const auto &pick : picks) {
         const QRect combo = s->rect(pick.combo);
-        d.click(QPoint(combo.right() - 6 * s->scale, combo.center().y())); // the arrow
+        d.click(QPoint(combo.right() - s->pixels(6), combo.center().y())); // the arrow
         const TopLevel list = s->waitPopup();
         QVERIFY2(list.id, qPrintable(QStringLiteral("%1 dropped down no list").arg(QLatin1String(pick.combo))));
         d.type(pick.entry); // the list finds the entry as it is typed
@@ -879,7 +489,7 @@ void E2e::panel()
     CHECK(openPanel());
     s->clickOption("Option6");
     const QRect combo1 = s->rect("Combo1");
-    d.click(QPoint(combo1.right() - 6 * s->scale, combo1.center().y()));
+    d.click(QPoint(combo1.right() - s->pixels(6), combo1.center().y()));
     const TopLevel list = s->waitPopup();
     QVERIFY2(list.id, "Combo1 dropped down no list");
     // The list may still be scrolled to where the last pick left it: Home
@@ -919,8 +529,8 @@ void E2e::panel()
     }),
         "the program is still running after WM_DELETE_WINDOW");
     QVERIFY2(boxSeen.isEmpty(), qPrintable(boxSeen));
-    QCOMPARE(s->app.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(s->app.exitCode(), 0);
+    QCOMPARE(s->app.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(s->app.process.exitCode(), 0);
     QCOMPARE(d.bells(), before);
 }
 
@@ -976,8 +586,8 @@ void E2e::exitQuestion()
     QVERIFY2(s->waitBox(exitTitle), "no box titled 終了確認");
     s->keys("Return");
     QVERIFY2(waitUntil([&] { return !s->running(); }), "the program is still running after Yes");
-    QCOMPARE(s->app.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(s->app.exitCode(), 0);
+    QCOMPARE(s->app.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(s->app.process.exitCode(), 0);
     QVERIFY(d.find(mainTitle).id == 0);
 }
 
@@ -1138,5 +748,5 @@ void E2e::windowManager()
     QVERIFY(s->running());
 }
 
-QTEST_GUILESS_MAIN(E2e)
+E2E_MAIN(E2e)
 #include "tst_e2e.moc"

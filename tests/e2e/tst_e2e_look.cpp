@@ -2,127 +2,25 @@
 // pixels under a dark desktop theme as under none, every readout value inside
 // its border at the usual scale factors, and a command line that changes
 // nothing while Qt's environment variables still act.
-#include "desktop.h"
-#include "layout.h"
-#include "program.h"
+#include "checks.h"
+#include "scenarios.h"
+#include "session.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
-#include <memory>
 
 using namespace e2e;
 
-namespace {
-
-int level(Rgb c) { return int((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) / 3; }
-
-void save(const Shot &shot, const QString &file)
-{
-    QImage image(shot.rect.size(), QImage::Format_RGB32);
-    for (int y = 0; y < shot.rect.height(); ++y)
-        for (int x = 0; x < shot.rect.width(); ++x)
-            image.setPixel(x, y, 0xFF000000 | shot.at(shot.rect.x() + x, shot.rect.y() + y));
-    image.save(file);
-}
-
-// One Xvfb with one kalovin on it, at a scale factor, with extra variables.
-struct Run {
-    QTemporaryDir work;
-    Desktop desk;
-    Program app;
-    double scale = 1;
-    WindowId window = 0;
-    QRect client;
-
-    QString start(double factor, const QList<std::pair<QString, QString>> &extra = {}, const QStringList &args = {})
-    {
-        scale = factor;
-        QString error;
-        if (!work.isValid())
-            return QStringLiteral("no temporary directory");
-        if (!desk.start(work.path(), &error))
-            return error;
-        QProcessEnvironment env = kalovinEnvironment(desk.environment(), work.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
-        for (const auto &[name, value] : extra)
-            env.insert(name, value);
-        if (QString why = app.start(env, work.filePath(QStringLiteral("kalovin.log")), args); !why.isEmpty())
-            return why;
-        if (!waitUntil([&] { return (window = desk.find(kalovinTitle).id) != 0; }))
-            return QStringLiteral("no window titled %1 was mapped; output: %2").arg(kalovinTitle, app.output());
-        client = desk.clientGeometry(window);
-        const bool painted = waitUntil([&] {
-            return desk.pixel(client.topLeft() + QPoint(3, 3)) == grey
-                && desk.pixel(client.topLeft() + QPoint(30, 30)) == black;
-        });
-        if (!painted)
-            return QStringLiteral("the window was mapped but never painted grey with a black preview");
-        desk.focus(window);
-        return {};
-    }
-
-    // A point of the client area given in pixels of the design size.
-    QPoint point(QPoint design) const
-    {
-        return client.topLeft() + QPoint(int(std::lround(design.x() * scale)), int(std::lround(design.y() * scale)));
-    }
-    QPoint at(const char *control, int x, int y) const { return point(clientRect(control).topLeft() + QPoint(x, y)); }
-    QPoint centre(const char *control) const { return point(clientRect(control).center()); }
-
-    // The screen once it has stopped changing: two grabs a moment apart agree.
-    Shot settled(const QRect &rect)
-    {
-        Shot last = desk.grab(rect), now;
-        waitUntil([&] {
-            QTest::qWait(150);
-            now = desk.grab(rect);
-            const bool same = now == last;
-            last = now;
-            return same;
-        });
-        return last;
-    }
-    Shot settledClient() { return settled(desk.clientGeometry(window)); }
-};
-
-// Where two shots of the same size differ, as a sentence; empty if nowhere.
-QString difference(const Shot &want, const Shot &have, const QString &what)
-{
-    if (want.rect.size() != have.rect.size())
-        return QStringLiteral("%1: %2x%3 px, expected %4x%5")
-            .arg(what)
-            .arg(have.rect.width())
-            .arg(have.rect.height())
-            .arg(want.rect.width())
-            .arg(want.rect.height());
-    int differing = 0;
-    QPoint first;
-    for (int y = 0; y < want.rect.height(); ++y) {
-        for (int x = 0; x < want.rect.width(); ++x) {
-            const std::size_t i = std::size_t(y * want.rect.width() + x);
-            if (want.pixels[i] != have.pixels[i] && differing++ == 0)
-                first = QPoint(x, y);
-        }
-    }
-    if (!differing)
-        return {};
-    return QStringLiteral("%1: %2 pixels differ, the first at %3,%4 (%5, expected %6)")
-        .arg(what)
-        .arg(differing)
-        .arg(first.x())
-        .arg(first.y())
-        .arg(hex(have.at(have.rect.topLeft() + first)), hex(want.at(want.rect.topLeft() + first)));
-}
-
-} // namespace
-
 class E2eLook : public QObject {
     Q_OBJECT
+    // Labels beyond e2e (scenarios.h).
+    Q_CLASSINFO("readouts", "wine")
+    Q_CLASSINFO("arguments", "wine")
 
 private slots:
     void themes_data();
@@ -136,77 +34,11 @@ private:
         Shot closed, open, list;
         int boxLevel = 0; // the exit question's background, 0 black to 255 white
     };
-    QString look(Run &run, Look *out);
-    QString fits(Run &run, const char *readout, const QString &when);
+    QString look(Session &run, Look *out);
+    QString fits(Session &run, const char *readout, const QString &when);
+    static int level(Rgb c) { return int((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) / 3; }
+    static void save(const Shot &shot, const QString &file);
 };
-
-// What the window shows of every colour it paints: a slider's filled track
-// and the readouts at 255, the focus mark on a button, the open panel with
-// its lists filled and the main controls disabled, a dropped-down list. And the desktop's own colour on the exit
-// question, which shows whether the theme took at all.
-QString E2eLook::look(Run &run, Look *out)
-{
-    Desktop &d = run.desk;
-    d.click(run.at("Slider1", 6, 5));
-    d.key("End");
-    d.key("shift+Tab"); // from the first slider back to 数値入力
-    out->closed = run.settledClient();
-
-    d.click(run.centre("Command3"));
-    if (!waitUntil(
-            [&] { return d.clientGeometry(run.window).height() == int(std::lround(px(heightOpen) * run.scale)); }))
-        return QStringLiteral("数値入力 did not open the panel");
-    d.click(run.at("Option5", 8, 8));
-    out->open = run.settledClient();
-
-    const QRect combo(run.point(clientRect("Combo1").topLeft()), run.point(clientRect("Combo1").bottomRight()));
-    d.click(QPoint(combo.right() - 6, combo.center().y()));
-    TopLevel popup;
-    if (!waitUntil([&] {
-            for (const TopLevel &t : d.viewable()) {
-                if (t.overrideRedirect && t.id != run.window && t.geometry.height() > 40)
-                    popup = t;
-            }
-            return popup.id != 0;
-        }))
-        return QStringLiteral("Combo1 dropped down no list");
-    out->list = run.settled(popup.geometry);
-    d.key("Escape");
-    if (!waitUntil([&] {
-            const QList<TopLevel> shown = d.viewable();
-            return std::none_of(shown.begin(), shown.end(), [&](const TopLevel &t) { return t.id == popup.id; });
-        }))
-        return QStringLiteral("the list did not close");
-    d.click(run.centre("Command5"));
-    if (!waitUntil(
-            [&] { return d.clientGeometry(run.window).height() == int(std::lround(px(heightClosed) * run.scale)); }))
-        return QStringLiteral("Cansel did not close the panel");
-
-    const QString exitTitle = QString::fromUtf8("終了確認");
-    d.click(run.centre("Command2"));
-    TopLevel box;
-    if (!waitUntil([&] { return (box = d.find(exitTitle)).id != 0; }))
-        return QStringLiteral("no box titled %1").arg(exitTitle);
-    // Its background: the colour of most of its pixels once painted.
-    waitUntil([&] {
-        const Shot s = run.settled(box.geometry);
-        QHash<Rgb, int> counts;
-        for (Rgb p : s.pixels)
-            ++counts[p];
-        Rgb most = 0;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            if (it.value() > counts.value(most))
-                most = it.key();
-        out->boxLevel = level(most);
-        return counts.value(most) * 2 > int(s.pixels.size());
-    });
-    d.focus(box.id);
-    d.key("Tab");
-    d.key("space");
-    if (!waitUntil([&] { return d.find(exitTitle).id == 0; }))
-        return QStringLiteral("the exit question did not close on No");
-    return {};
-}
 
 void E2eLook::themes_data()
 {
@@ -223,15 +55,15 @@ void E2eLook::themes()
     QFETCH(QString, platformTheme);
     QFETCH(QString, gtkTheme);
 
-    Run plain;
+    Session plain;
     QVERIFY2(plain.start(1).isEmpty(), "no window without a theme");
     Look want;
     const QString plainWhy = look(plain, &want);
     QVERIFY2(plainWhy.isEmpty(), qPrintable(plainWhy));
     QVERIFY2(want.boxLevel > 200, qPrintable(QStringLiteral("the box is %1 without a theme").arg(want.boxLevel)));
 
-    Run themed;
-    QList<std::pair<QString, QString>> env { { QStringLiteral("QT_QPA_PLATFORMTHEME"), platformTheme } };
+    Session themed;
+    Variables env { { QStringLiteral("QT_QPA_PLATFORMTHEME"), platformTheme } };
     if (platformTheme == QLatin1String("qt6ct")) {
         // qt6ct's own configuration, with its "darker" scheme.
         QDir(themed.work.path()).mkpath(QStringLiteral("config/qt6ct"));
@@ -274,10 +106,165 @@ void E2eLook::themes()
         qPrintable(differences.join(QStringLiteral("; ")) + QStringLiteral(" (shots in ") + dir + ')'));
 }
 
+void E2eLook::readouts_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("1.25") << 1.25;
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("2") << 2.0;
+}
+
+// Every value 0 to 255 in both notations, as the red slider steps through
+// them; the green and blue readouts at both ends.
+void E2eLook::readouts()
+{
+    QFETCH(double, scale);
+    Session run;
+    const QString started = run.start(scale);
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    Desktop &d = run.desk;
+    for (const char *readout : { "Label5", "Label6", "Label7", "Label8", "Label9", "Label10" }) {
+        const QString why = fits(run, readout, QStringLiteral("0"));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+    auto rect = [&](const char *readout) {
+        const QRect r = clientRect(readout);
+        return QRect(run.point(r.topLeft()), run.point(r.bottomRight()));
+    };
+    d.click(run.at("Slider1", 6, 5));
+    Shot hex = d.grab(rect("Label5")), dec = d.grab(rect("Label6"));
+    for (int value = 1; value <= 255; ++value) {
+        d.key("Right");
+        const bool changed = waitUntil([&] {
+            const Shot h = d.grab(rect("Label5")), n = d.grab(rect("Label6"));
+            if (h == hex || n == dec)
+                return false;
+            hex = h;
+            dec = n;
+            return true;
+        });
+        QVERIFY2(changed, qPrintable(QStringLiteral("the readouts did not change on the way to %1").arg(value)));
+        QTest::qWait(30); // the second readout's paint may follow the first's
+        for (const char *readout : { "Label5", "Label6" }) {
+            const QString why = fits(run, readout, QString::number(value));
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        }
+    }
+    for (const char *slider : { "Slider2", "Slider3" }) {
+        d.click(run.at(slider, 6, 5));
+        d.key("End");
+    }
+    const Shot red = d.grab(rect("Label6"));
+    QVERIFY2(waitUntil([&] {
+        return d.grab(rect("Label10")).pixels == red.pixels && d.grab(rect("Label8")).pixels == red.pixels;
+    }),
+        "green and blue at 255 do not read as red does");
+    for (const char *readout : { "Label7", "Label8", "Label9", "Label10" }) {
+        const QString why = fits(run, readout, QStringLiteral("255"));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+}
+
+// Qt's own options on the command line change nothing: the window is where
+// and as it is without them. QT_SCALE_FACTOR, one of Qt's environment
+// variables, still doubles it.
+void E2eLook::arguments()
+{
+    Session plain;
+    QVERIFY2(plain.start(2).isEmpty(), "no window without arguments");
+    const Shot want = plain.settledClient();
+    QCOMPARE(want.rect, QRect(QPoint(px(clientLeft), px(clientTop)) * 2, QSize(452, 309) * 2));
+
+    Session given;
+    const QString started = given.start(2, {},
+        { "-reverse", "-qwindowgeometry", "300x200+400+300", "-geometry", "300x200+400+300", "-style", "windows",
+            "-platform", "offscreen", "-title", "other", "--help" });
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    const Shot have = given.settledClient();
+    const QString why = difference(want, have, QStringLiteral("the window with arguments"));
+    if (!why.isEmpty()) {
+        const QString dir = artifactsDir(QStringLiteral("arguments"));
+        save(want, QDir(dir).filePath(QStringLiteral("plain.png")));
+        save(have, QDir(dir).filePath(QStringLiteral("arguments.png")));
+    }
+    QCOMPARE(have.rect, want.rect);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QVERIFY(given.app.running());
+    QVERIFY2(!given.app.output().contains(QLatin1String("Usage")), qPrintable(given.app.output()));
+}
+
+// What the window shows of every colour it paints: a slider's filled track
+// and the readouts at 255, the focus mark on a button, the open panel with
+// its lists filled and the main controls disabled, a dropped-down list. And the desktop's own colour on the exit
+// question, which shows whether the theme took at all.
+QString E2eLook::look(Session &run, Look *out)
+{
+    Desktop &d = run.desk;
+    d.click(run.at("Slider1", 6, 5));
+    d.key("End");
+    d.key("shift+Tab"); // from the first slider back to 数値入力
+    out->closed = run.settledClient();
+
+    d.click(run.centre("Command3"));
+    if (!waitUntil(
+            [&] { return d.clientGeometry(run.window).height() == int(std::lround(px(heightOpen) * run.scale)); }))
+        return QStringLiteral("数値入力 did not open the panel");
+    d.click(run.at("Option5", 8, 8));
+    out->open = run.settledClient();
+
+    const QRect combo(run.point(clientRect("Combo1").topLeft()), run.point(clientRect("Combo1").bottomRight()));
+    d.click(QPoint(combo.right() - 6, combo.center().y()));
+    TopLevel popup;
+    if (!waitUntil([&] {
+            for (const TopLevel &t : d.viewable()) {
+                if (t.overrideRedirect && t.id != run.window && t.geometry.height() > 40)
+                    popup = t;
+            }
+            return popup.id != 0;
+        }))
+        return QStringLiteral("Combo1 dropped down no list");
+    out->list = run.settled(popup.geometry);
+    d.key("Escape");
+    if (!waitUntil([&] {
+            const QList<TopLevel> shown = d.viewable();
+            return std::none_of(shown.begin(), shown.end(), [&](const TopLevel &t) { return t.id == popup.id; });
+        }))
+        return QStringLiteral("the list did not close");
+    d.click(run.centre("Command5"));
+    if (!waitUntil(
+            [&] { return d.clientGeometry(run.window).height() == int(std::lround(px(heightClosed) * run.scale)); }))
+        return QStringLiteral("Cansel did not close the panel");
+
+    d.click(run.centre("Command2"));
+    TopLevel box;
+    if (!waitUntil([&] { return (box = d.find(exitTitle)).id != 0; }))
+        return QStringLiteral("no box titled %1").arg(exitTitle);
+    // Its background: the colour of most of its pixels once painted.
+    waitUntil([&] {
+        const Shot s = run.settled(box.geometry);
+        QHash<Rgb, int> counts;
+        for (Rgb p : s.pixels)
+            ++counts[p];
+        Rgb most = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(most))
+                most = it.key();
+        out->boxLevel = level(most);
+        return counts.value(most) * 2 > int(s.pixels.size());
+    });
+    d.focus(box.id);
+    d.key("Tab");
+    d.key("space");
+    if (!waitUntil([&] { return d.find(exitTitle).id == 0; }))
+        return QStringLiteral("the exit question did not close on No");
+    return {};
+}
+
 // A readout's text, found on the screen, lies inside its border with at
 // least one free pixel on every side. The border is found there too: dark
 // above and left, as wide below and right, where the window's grey begins.
-QString E2eLook::fits(Run &run, const char *readout, const QString &when)
+QString E2eLook::fits(Session &run, const char *readout, const QString &when)
 {
     const QRect design = clientRect(readout);
     const QRect around
@@ -348,93 +335,14 @@ QString E2eLook::fits(Run &run, const char *readout, const QString &when)
     return {};
 }
 
-void E2eLook::readouts_data()
+void E2eLook::save(const Shot &shot, const QString &file)
 {
-    QTest::addColumn<double>("scale");
-    QTest::newRow("1") << 1.0;
-    QTest::newRow("1.25") << 1.25;
-    QTest::newRow("1.5") << 1.5;
-    QTest::newRow("2") << 2.0;
+    QImage image(shot.rect.size(), QImage::Format_RGB32);
+    for (int y = 0; y < shot.rect.height(); ++y)
+        for (int x = 0; x < shot.rect.width(); ++x)
+            image.setPixel(x, y, 0xFF000000 | shot.at(shot.rect.x() + x, shot.rect.y() + y));
+    image.save(file);
 }
 
-// Every value 0 to 255 in both notations, as the red slider steps through
-// them; the green and blue readouts at both ends.
-void E2eLook::readouts()
-{
-    QFETCH(double, scale);
-    Run run;
-    const QString started = run.start(scale);
-    QVERIFY2(started.isEmpty(), qPrintable(started));
-    Desktop &d = run.desk;
-    for (const char *readout : { "Label5", "Label6", "Label7", "Label8", "Label9", "Label10" }) {
-        const QString why = fits(run, readout, QStringLiteral("0"));
-        QVERIFY2(why.isEmpty(), qPrintable(why));
-    }
-    auto rect = [&](const char *readout) {
-        const QRect r = clientRect(readout);
-        return QRect(run.point(r.topLeft()), run.point(r.bottomRight()));
-    };
-    d.click(run.at("Slider1", 6, 5));
-    Shot hex = d.grab(rect("Label5")), dec = d.grab(rect("Label6"));
-    for (int value = 1; value <= 255; ++value) {
-        d.key("Right");
-        const bool changed = waitUntil([&] {
-            const Shot h = d.grab(rect("Label5")), n = d.grab(rect("Label6"));
-            if (h == hex || n == dec)
-                return false;
-            hex = h;
-            dec = n;
-            return true;
-        });
-        QVERIFY2(changed, qPrintable(QStringLiteral("the readouts did not change on the way to %1").arg(value)));
-        QTest::qWait(30); // the second readout's paint may follow the first's
-        for (const char *readout : { "Label5", "Label6" }) {
-            const QString why = fits(run, readout, QString::number(value));
-            QVERIFY2(why.isEmpty(), qPrintable(why));
-        }
-    }
-    for (const char *slider : { "Slider2", "Slider3" }) {
-        d.click(run.at(slider, 6, 5));
-        d.key("End");
-    }
-    const Shot red = d.grab(rect("Label6"));
-    QVERIFY2(waitUntil([&] {
-        return d.grab(rect("Label10")).pixels == red.pixels && d.grab(rect("Label8")).pixels == red.pixels;
-    }),
-        "green and blue at 255 do not read as red does");
-    for (const char *readout : { "Label7", "Label8", "Label9", "Label10" }) {
-        const QString why = fits(run, readout, QStringLiteral("255"));
-        QVERIFY2(why.isEmpty(), qPrintable(why));
-    }
-}
-
-// Qt's own options on the command line change nothing: the window is where
-// and as it is without them. QT_SCALE_FACTOR, one of Qt's environment
-// variables, still doubles it.
-void E2eLook::arguments()
-{
-    Run plain;
-    QVERIFY2(plain.start(2).isEmpty(), "no window without arguments");
-    const Shot want = plain.settledClient();
-    QCOMPARE(want.rect, QRect(QPoint(px(clientLeft), px(clientTop)) * 2, QSize(452, 309) * 2));
-
-    Run given;
-    const QString started = given.start(2, {},
-        { "-reverse", "-qwindowgeometry", "300x200+400+300", "-geometry", "300x200+400+300", "-style", "windows",
-            "-platform", "offscreen", "-title", "other", "--help" });
-    QVERIFY2(started.isEmpty(), qPrintable(started));
-    const Shot have = given.settledClient();
-    const QString why = difference(want, have, QStringLiteral("the window with arguments"));
-    if (!why.isEmpty()) {
-        const QString dir = artifactsDir(QStringLiteral("arguments"));
-        save(want, QDir(dir).filePath(QStringLiteral("plain.png")));
-        save(have, QDir(dir).filePath(QStringLiteral("arguments.png")));
-    }
-    QCOMPARE(have.rect, want.rect);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    QVERIFY(given.app.running());
-    QVERIFY2(!given.app.output().contains(QLatin1String("Usage")), qPrintable(given.app.output()));
-}
-
-QTEST_GUILESS_MAIN(E2eLook)
+E2E_MAIN(E2eLook)
 #include "tst_e2e_look.moc"

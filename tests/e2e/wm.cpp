@@ -1,5 +1,6 @@
 #include "wm.h"
 
+#include "child.h"
 #include "desktop.h"
 
 #include <QDir>
@@ -12,19 +13,8 @@ WindowManager::~WindowManager()
 {
     // The window manager first: xfconfd, which the bus started for it, ends
     // with the bus.
-    stop(wm_);
-    stop(bus_);
-}
-
-void WindowManager::stop(QProcess &p)
-{
-    if (p.state() == QProcess::NotRunning)
-        return;
-    p.terminate();
-    if (!p.waitForFinished(5000)) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
+    endProcess(wm_);
+    endProcess(bus_);
 }
 
 bool WindowManager::start(const QString &name, Desktop &desk, const QString &workDir, QString *error)
@@ -33,15 +23,11 @@ bool WindowManager::start(const QString &name, Desktop &desk, const QString &wor
     if (name.isEmpty())
         return true;
     const QDir work(workDir);
+    // The display's clean environment (HOME in the scenario's directory),
+    // with the settings and caches of its own there too.
     QProcessEnvironment env = desk.environment();
-    // Its own settings and caches in the scenario's directory, none of the
-    // user's; no accessibility bus.
-    env.insert(QStringLiteral("HOME"), workDir);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), work.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), workDir);
-    env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-    env.remove(QStringLiteral("SESSION_MANAGER"));
 
     QStringList arguments;
     if (name == QLatin1String("openbox")) {

@@ -28,8 +28,6 @@ public:
     bool running() const { return wm_.state() == QProcess::Running; }
 
 private:
-    static void stop(QProcess &p);
-
     QString name_;
     QProcess bus_;
     QProcess wm_;

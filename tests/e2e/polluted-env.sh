@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs a command inside a developer's desktop session as the end-to-end suite
+# must not see it: a dark qt6ct scheme, scale factors and font DPI, another
+# style, GTK's dark theme, input methods, accessibility, a foreign locale, the
+# user's own X display, session bus and configuration (fontconfig without
+# anti-aliasing, Qt's debug logging). A hermetic scenario passes in it as it
+# passes without it.
+#   tests/e2e/polluted-env.sh ctest --test-dir build -L e2e -j 6 --output-on-failure
+#   POLLUTED_DISPLAY=dead tests/e2e/polluted-env.sh ...   DISPLAY names no server
+set -euo pipefail
+[ $# -gt 0 ] || { echo "usage: tests/e2e/polluted-env.sh COMMAND [ARGS...]" >&2; exit 2; }
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# The user's configuration: qt6ct's "darker" scheme, GTK's dark theme, no
+# anti-aliasing and sub-pixel order, every Qt debug message.
+home=$tmp/home config=$tmp/home/.config
+mkdir -p "$config/qt6ct" "$config/gtk-3.0" "$config/fontconfig" "$config/QtProject" \
+  "$tmp/home/.local/share" "$tmp/home/.cache" "$tmp/runtime"
+chmod 700 "$tmp/runtime"
+printf '[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\n' \
+  >"$config/qt6ct/qt6ct.conf"
+printf '[Settings]\ngtk-theme-name=Adwaita-dark\ngtk-font-name=Sans 14\n' >"$config/gtk-3.0/settings.ini"
+cat >"$config/fontconfig/fonts.conf" <<'EOF'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <match target="font">
+    <edit name="antialias" mode="assign"><bool>false</bool></edit>
+    <edit name="rgba" mode="assign"><const>rgb</const></edit>
+    <edit name="hintstyle" mode="assign"><const>hintfull</const></edit>
+  </match>
+</fontconfig>
+EOF
+printf '[Rules]\n*.debug=true\n' >"$config/QtProject/qtlogging.ini"
+
+# The user's own X display, alive (a server of its own) or dead; a dead
+# Wayland socket; a live session bus.
+if [ "${POLLUTED_DISPLAY:-alive}" = alive ]; then
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  pids+=($!)
+  for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+  display=:$(head -n1 "$tmp/display")
+else
+  display=:99
+fi
+dbus-daemon --session --nofork --nosyslog --print-address=3 3>"$tmp/bus" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 200); do [ -s "$tmp/bus" ] && break; sleep 0.05; done
+touch "$tmp/Xauthority"
+
+export HOME=$home XDG_CONFIG_HOME=$config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
+  XDG_RUNTIME_DIR=$tmp/runtime XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland DESKTOP_SESSION=gnome \
+  DISPLAY=$display WAYLAND_DISPLAY=wayland-dead XAUTHORITY=$tmp/Xauthority \
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus") SESSION_MANAGER=local/nowhere:@/tmp/.ICE-unix/1 \
+  QT_QPA_PLATFORM=wayland QT_QPA_PLATFORMTHEME=qt6ct QT_STYLE_OVERRIDE=Windows QT_SCALE_FACTOR=2 QT_FONT_DPI=120 \
+  QT_SCREEN_SCALE_FACTORS=1.5 QT_ENABLE_HIGHDPI_SCALING=1 QT_AUTO_SCREEN_SCALE_FACTOR=1 \
+  QT_IM_MODULE=ibus GTK_IM_MODULE=ibus XMODIFIERS=@im=ibus QT_ACCESSIBILITY=1 \
+  QT_LOGGING_RULES='*.debug=true' GTK_THEME=Adwaita:dark GDK_SCALE=2 XCURSOR_SIZE=48 WINEQT_FONT_DPI=144
+# The locale through env, which does not try it on itself as the shell would.
+env LANG=ja_JP.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=ja:de "$@"
