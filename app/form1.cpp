@@ -99,9 +99,10 @@ void Form1::wire()
     for (const auto &[button, handler] : clicks)
         connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
 
-    // Enter presses a focused push button; the wheel turns only a focused list.
-    for (QWidget *w : std::initializer_list<QWidget *> {
-             c.Command1, c.Command3, c.Command2, c.Combo1, c.Combo2, c.Combo3, c.Command4, c.Command5 })
+    // Enter presses a focused push button; the wheel turns only a focused
+    // list; an arrow key selects the option it moves to.
+    for (QWidget *w : std::initializer_list<QWidget *> { c.Command1, c.Command3, c.Command2, c.Combo1, c.Combo2,
+             c.Combo3, c.Command4, c.Command5, c.Option1, c.Option2, c.Option3, c.Option4, c.Option5, c.Option6 })
         w->installEventFilter(this);
 }
 
@@ -377,11 +378,47 @@ void Form1::focusFirstPanelStop()
         stops.first().widget->setFocus(Qt::TabFocusReason);
 }
 
+// An arrow key on an option: the option of its group lying that way (the
+// nearest, should there be more) is selected and its Click runs, as for a
+// click, and it takes the focus. Qt moves the focus there too but selects it
+// only if the option left was selected; in a group with no selection yet (the
+// input notation, until first chosen) the arrows would only walk. Windows
+// and GTK select. False when no option lies that way.
+bool Form1::selectByArrow(QRadioButton *from, int key)
+{
+    const QPoint here = from->geometry().center();
+    QRadioButton *next = nullptr;
+    int nearest = 0;
+    for (QRadioButton *option : from->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly)) {
+        if (option == from || !option->isEnabled() || option->isHidden())
+            continue;
+        const QPoint way = option->geometry().center() - here;
+        const int ahead = key == Qt::Key_Left ? -way.x()
+            : key == Qt::Key_Right            ? way.x()
+            : key == Qt::Key_Up               ? -way.y()
+                                              : way.y();
+        if (ahead > 0 && (!next || way.manhattanLength() < nearest)) {
+            next = option;
+            nearest = way.manhattanLength();
+        }
+    }
+    if (!next)
+        return false;
+    next->click();
+    next->setFocus(key == Qt::Key_Left || key == Qt::Key_Up ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    return true;
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *button = qobject_cast<QPushButton *>(watched);
         const auto *key = static_cast<QKeyEvent *>(event);
+        auto *option = qobject_cast<QRadioButton *>(watched);
+        const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Up
+            || key->key() == Qt::Key_Down;
+        if (option && arrow && selectByArrow(option, key->key()))
+            return true;
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
         if (button && enter && modifiers == Qt::NoModifier) {

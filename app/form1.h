@@ -113,6 +113,7 @@ private:
     void fill(bool hexadecimal);
     void setMainControlsEnabled(bool enabled);
     void writeReadouts(const Channel &channel, int value);
+    bool selectByArrow(QRadioButton *from, int key);
     void setReadout(QLabel *readout, const QString &text);
 
     ui::Platform &platform_;

@@ -43,6 +43,24 @@ void type(Fixture &f, const char *combo, const QString &text)
 
 void pick(Fixture &f, const char *combo, int index) { f.get<QComboBox>(combo)->setCurrentIndex(index); }
 
+// A press on a control released off it: the focus moves there, nothing is clicked.
+void pressOff(Fixture &f, const char *name)
+{
+    QWidget *w = f.get<QWidget>(name);
+    QTest::mousePress(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(-10, -10));
+}
+
+QString selectedOptions(Fixture &f)
+{
+    QStringList on;
+    for (const char *name : { "Option1", "Option2", "Option3", "Option4", "Option5", "Option6" }) {
+        if (f.get<QRadioButton>(name)->isChecked())
+            on << QLatin1String(name);
+    }
+    return on.join(' ');
+}
+
 QString colours(Form1 &w)
 {
     return QStringLiteral("bg %1,%2,%3 text %4,%5,%6")
@@ -80,6 +98,8 @@ private slots:
     void targetSwitch_data();
     void targetSwitch();
     void copyNotationOptionsDoNothing();
+    void arrowSelects_data();
+    void arrowSelects();
 
     // Input-mode guard.
     void guardBeepsAndChangesNothing_data();
@@ -324,6 +344,88 @@ void TestHandlers::copyNotationOptionsDoNothing()
     click(f, "Option3");
     QCOMPARE(snapshot(f.form), before);
     QCOMPARE(f.platform.beeps, 0);
+}
+
+void TestHandlers::arrowSelects_data()
+{
+    // Steps: a control clicked, "press:" a control pressed and released off
+    // it (it takes the focus unselected), or a key to the focused control.
+    // At the start the focus is on "ＲＧＢ", the first stop.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<QString>("readouts");
+    QTest::addColumn<QString>("lists"); // Combo1's entries: their count and the last
+    const QString start = QStringLiteral("0 00 0 00 0 00");
+    // The input notation: the panel opens on "ＲＧＢ入力" with neither selected.
+    QTest::newRow("notation: Down selects ２５６色入力") << "Command3 Down"
+                                                         << "Option1 Option3 Option6"
+                                                         << "Option6" << 0 << start << "256 255";
+    QTest::newRow("notation: Down, Up selects ＲＧＢ入力") << "Command3 Down Up"
+                                                           << "Option1 Option3 Option5"
+                                                           << "Option5" << 0 << start << "256 FF";
+    QTest::newRow("notation: Down at the bottom stays") << "Command3 Down Down"
+                                                        << "Option1 Option3 Option6"
+                                                        << "Option6" << 0 << start << "256 255";
+    QTest::newRow("notation: Right goes nowhere") << "Command3 Right"
+                                                  << "Option1 Option3"
+                                                  << "Option5" << 0 << start << "0";
+    // The copy notation; with the panel open its Click beeps, as for a click.
+    QTest::newRow("copy: Right selects ２５６色") << "Right"
+                                                  << "Option1 Option4"
+                                                  << "Option4" << 0 << start << "0";
+    QTest::newRow("copy: Right, Left selects ＲＧＢ") << "Right Left"
+                                                      << "Option1 Option3"
+                                                      << "Option3" << 0 << start << "0";
+    QTest::newRow("copy: Up goes nowhere") << "Up"
+                                           << "Option1 Option3"
+                                           << "Option3" << 0 << start << "0";
+    QTest::newRow("copy, panel open: Right selects ２５６色 and beeps") << "Command3 press:Option3 Right"
+                                                                        << "Option1 Option4"
+                                                                        << "Option4" << 1 << start << "0";
+    QTest::newRow("copy, panel open: Left from an unselected ２５６色 beeps") << "Command3 press:Option4 Left"
+                                                                              << "Option1 Option3"
+                                                                              << "Option3" << 1 << start << "0";
+    // The target: its Click shows the chosen colour's channels.
+    QTest::newRow("target: Right selects 文字") << "Tab Tab Right"
+                                                << "Option2 Option3"
+                                                << "Option2" << 0 << "FF 255 FF 255 FF 255"
+                                                << "0";
+    QTest::newRow("target: Right, Left selects 背景") << "Tab Tab Right Left"
+                                                      << "Option1 Option3"
+                                                      << "Option1" << 0 << "0 0 0 0 0 0"
+                                                      << "0";
+    QTest::newRow("target: Left from an unselected 文字 runs 背景's Click") << "press:Option2 Left"
+                                                                            << "Option1 Option3"
+                                                                            << "Option1" << 0 << "0 0 0 0 0 0"
+                                                                            << "0";
+}
+
+void TestHandlers::arrowSelects()
+{
+    QFETCH(QString, steps);
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    const QHash<QString, Qt::Key> keys { { "Down", Qt::Key_Down }, { "Up", Qt::Key_Up }, { "Left", Qt::Key_Left },
+        { "Right", Qt::Key_Right }, { "Tab", Qt::Key_Tab } };
+    for (const QString &step : steps.split(' ')) {
+        if (keys.contains(step))
+            QTest::keyClick(QApplication::focusWidget(), keys[step]);
+        else if (step.startsWith(QLatin1String("press:")))
+            pressOff(f, qPrintable(step.mid(6)));
+        else
+            click(f, qPrintable(step));
+    }
+    QTEST(selectedOptions(f), "selected");
+    QTEST(QApplication::focusWidget()->objectName(), "focus");
+    QTEST(f.platform.beeps, "beeps");
+    QTEST(readouts(f.form), "readouts");
+    auto *combo1 = f.get<QComboBox>("Combo1");
+    QTEST(combo1->count() ? QStringLiteral("%1 %2").arg(combo1->count()).arg(combo1->itemText(combo1->count() - 1))
+                          : QStringLiteral("0"),
+        "lists");
 }
 
 void TestHandlers::guardBeepsAndChangesNothing_data()
