@@ -9,8 +9,12 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -100,9 +104,13 @@ void Form1::wire()
         connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
 
     // Enter presses a focused push button; the wheel turns only a focused
-    // list; an arrow key selects the option it moves to.
+    // list; an arrow key selects the option it moves to; the input method's
+    // composition in a list is followed (an input method sends it to the
+    // list, which hands it on to its text field unfiltered; a test sends it
+    // to the text field).
     for (QWidget *w : std::initializer_list<QWidget *> { c.Command1, c.Command3, c.Command2, c.Combo1, c.Combo2,
-             c.Combo3, c.Command4, c.Command5, c.Option1, c.Option2, c.Option3, c.Option4, c.Option5, c.Option6 })
+             c.Combo3, c.Command4, c.Command5, c.Option1, c.Option2, c.Option3, c.Option4, c.Option5, c.Option6,
+             c.Combo1->lineEdit(), c.Combo2->lineEdit(), c.Combo3->lineEdit() })
         w->installEventFilter(this);
 }
 
@@ -261,8 +269,32 @@ void Form1::Command3_Click()
     focusFirstPanelStop();
 }
 
+// An input method's composition (the underlined text being converted) is
+// not yet part of a list's text. Done and Cansel take no focus, so nothing
+// else ends it: the input method is told to commit or to drop it, and what it
+// leaves (the offscreen platform has no input method at all) is committed or
+// dropped in the text field as an input method would, by an event.
+void Form1::endCompositions(bool commit)
+{
+    QInputMethod *method = QGuiApplication::inputMethod();
+    if (commit)
+        method->commit();
+    else
+        method->reset();
+    for (int k = 0; k < 3; ++k) {
+        if (compositions_[k].isEmpty())
+            continue;
+        QInputMethodEvent end;
+        if (commit)
+            end.setCommitString(compositions_[k]);
+        QCoreApplication::sendEvent(channels_[k].list->lineEdit(), &end);
+    }
+}
+
 void Form1::fill(bool hexadecimal)
 {
+    // The lists are set to "--": a composition in one goes with its text.
+    endCompositions(false);
     // One batch per list instead of 256 appends: each append would signal
     // and relayout. The lists end the same: 256 entries, index i the text of i.
     QStringList entries;
@@ -285,6 +317,9 @@ void Form1::Option6_Click() { fill(false); }
 
 void Form1::Command4_Click()
 {
+    // The value applied is the text the list shows, a composition included
+    // where it stands.
+    endCompositions(true);
     const bool backgroundTarget = controls_.Option1->isChecked();
     const bool hexadecimal = controls_.Option5->isChecked();
     std::int16_t value[3];
@@ -311,6 +346,9 @@ void Form1::Command4_Click()
 
 void Form1::Command5_Click()
 {
+    // Nothing of an unfinished composition stays: otherwise the input method
+    // would commit it into the list as the focus leaves for 数値入力.
+    endCompositions(false);
     nyuryoku = 0;
     setOuterHeight(outerClosed);
     setMainControlsEnabled(true);
@@ -433,6 +471,12 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         auto *list = qobject_cast<QComboBox *>(watched);
         if (list && !list->hasFocus())
             return true;
+    } else if (event->type() == QEvent::InputMethod) {
+        // The text field shows the event's composition once it has taken the event.
+        for (int k = 0; k < 3; ++k) {
+            if (watched == channels_[k].list || watched == channels_[k].list->lineEdit())
+                compositions_[k] = static_cast<QInputMethodEvent *>(event)->preeditString();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
