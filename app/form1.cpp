@@ -9,8 +9,12 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -99,9 +103,14 @@ void Form1::wire()
     for (const auto &[button, handler] : clicks)
         connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
 
-    // Enter presses a focused push button; the wheel turns only a focused list.
-    for (QWidget *w : std::initializer_list<QWidget *> {
-             c.Command1, c.Command3, c.Command2, c.Combo1, c.Combo2, c.Combo3, c.Command4, c.Command5 })
+    // Enter presses a focused push button; the wheel turns only a focused
+    // list; an arrow key selects the option it moves to; the input method's
+    // composition in a list is followed (an input method sends it to the
+    // list, which hands it on to its text field unfiltered; a test sends it
+    // to the text field).
+    for (QWidget *w : std::initializer_list<QWidget *> { c.Command1, c.Command3, c.Command2, c.Combo1, c.Combo2,
+             c.Combo3, c.Command4, c.Command5, c.Option1, c.Option2, c.Option3, c.Option4, c.Option5, c.Option6,
+             c.Combo1->lineEdit(), c.Combo2->lineEdit(), c.Combo3->lineEdit() })
         w->installEventFilter(this);
 }
 
@@ -260,8 +269,32 @@ void Form1::Command3_Click()
     focusFirstPanelStop();
 }
 
+// An input method's composition (the underlined text being converted) is
+// not yet part of a list's text. Done and Cansel take no focus, so nothing
+// else ends it: the input method is told to commit or to drop it, and what it
+// leaves (the offscreen platform has no input method at all) is committed or
+// dropped in the text field as an input method would, by an event.
+void Form1::endCompositions(bool commit)
+{
+    QInputMethod *method = QGuiApplication::inputMethod();
+    if (commit)
+        method->commit();
+    else
+        method->reset();
+    for (int k = 0; k < 3; ++k) {
+        if (compositions_[k].isEmpty())
+            continue;
+        QInputMethodEvent end;
+        if (commit)
+            end.setCommitString(compositions_[k]);
+        QCoreApplication::sendEvent(channels_[k].list->lineEdit(), &end);
+    }
+}
+
 void Form1::fill(bool hexadecimal)
 {
+    // The lists are set to "--": a composition in one goes with its text.
+    endCompositions(false);
     // One batch per list instead of 256 appends: each append would signal
     // and relayout. The lists end the same: 256 entries, index i the text of i.
     QStringList entries;
@@ -284,6 +317,9 @@ void Form1::Option6_Click() { fill(false); }
 
 void Form1::Command4_Click()
 {
+    // The value applied is the text the list shows, a composition included
+    // where it stands.
+    endCompositions(true);
     const bool backgroundTarget = controls_.Option1->isChecked();
     const bool hexadecimal = controls_.Option5->isChecked();
     std::int16_t value[3];
@@ -310,6 +346,9 @@ void Form1::Command4_Click()
 
 void Form1::Command5_Click()
 {
+    // Nothing of an unfinished composition stays: otherwise the input method
+    // would commit it into the list as the focus leaves for 数値入力.
+    endCompositions(false);
     nyuryoku = 0;
     setOuterHeight(outerClosed);
     setMainControlsEnabled(true);
@@ -377,11 +416,47 @@ void Form1::focusFirstPanelStop()
         stops.first().widget->setFocus(Qt::TabFocusReason);
 }
 
+// An arrow key on an option: the option of its group lying that way (the
+// nearest, should there be more) is selected and its Click runs, as for a
+// click, and it takes the focus. Qt moves the focus there too but selects it
+// only if the option left was selected; in a group with no selection yet (the
+// input notation, until first chosen) the arrows would only walk. Windows
+// and GTK select. False when no option lies that way.
+bool Form1::selectByArrow(QRadioButton *from, int key)
+{
+    const QPoint here = from->geometry().center();
+    QRadioButton *next = nullptr;
+    int nearest = 0;
+    for (QRadioButton *option : from->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly)) {
+        if (option == from || !option->isEnabled() || option->isHidden())
+            continue;
+        const QPoint way = option->geometry().center() - here;
+        const int ahead = key == Qt::Key_Left ? -way.x()
+            : key == Qt::Key_Right            ? way.x()
+            : key == Qt::Key_Up               ? -way.y()
+                                              : way.y();
+        if (ahead > 0 && (!next || way.manhattanLength() < nearest)) {
+            next = option;
+            nearest = way.manhattanLength();
+        }
+    }
+    if (!next)
+        return false;
+    next->click();
+    next->setFocus(key == Qt::Key_Left || key == Qt::Key_Up ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    return true;
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *button = qobject_cast<QPushButton *>(watched);
         const auto *key = static_cast<QKeyEvent *>(event);
+        auto *option = qobject_cast<QRadioButton *>(watched);
+        const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Up
+            || key->key() == Qt::Key_Down;
+        if (option && arrow && selectByArrow(option, key->key()))
+            return true;
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
         if (button && enter && modifiers == Qt::NoModifier) {
@@ -396,6 +471,12 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         auto *list = qobject_cast<QComboBox *>(watched);
         if (list && !list->hasFocus())
             return true;
+    } else if (event->type() == QEvent::InputMethod) {
+        // The text field shows the event's composition once it has taken the event.
+        for (int k = 0; k < 3; ++k) {
+            if (watched == channels_[k].list || watched == channels_[k].list->lineEdit())
+                compositions_[k] = static_cast<QInputMethodEvent *>(event)->preeditString();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

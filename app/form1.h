@@ -113,11 +113,15 @@ private:
     void fill(bool hexadecimal);
     void setMainControlsEnabled(bool enabled);
     void writeReadouts(const Channel &channel, int value);
+    void endCompositions(bool commit);
+    bool selectByArrow(QRadioButton *from, int key);
     void setReadout(QLabel *readout, const QString &text);
 
     ui::Platform &platform_;
     Controls controls_ {};
     std::array<Channel, 3> channels_ {}; // red, green, blue
+    // What an input method shows underlined in each list, not yet part of its text.
+    std::array<QString, 3> compositions_ {};
     std::array<TabPlace, controlCount> tabOrder_ {};
 };
 

@@ -43,6 +43,63 @@ void type(Fixture &f, const char *combo, const QString &text)
 
 void pick(Fixture &f, const char *combo, int index) { f.get<QComboBox>(combo)->setCurrentIndex(index); }
 
+// Opens the panel, chooses the notation ("", "hex" or "dec") and composes in
+// a list as a user does: a click into it, its text selected (or some typed
+// first, the cursor then put at `cursor` unless it is -1), and an input
+// method's composition left open: the underlined text it shows while the user
+// converts, not yet committed. An input method sends it to the list that has
+// the focus ("list"), which hands it to its text field; or it is sent to the
+// text field itself ("field").
+void composeIn(Fixture &f, const QString &notation, const char *combo, const QString &typed, int cursor,
+    const QString &preedit, const QString &to)
+{
+    click(f, "Command3");
+    if (!notation.isEmpty())
+        click(f, notation == "hex" ? "Option5" : "Option6");
+    auto *list = f.get<QComboBox>(combo);
+    list->setFocus(Qt::MouseFocusReason);
+    if (typed.isEmpty()) {
+        list->lineEdit()->selectAll();
+    } else {
+        type(f, combo, typed);
+        if (cursor >= 0)
+            list->lineEdit()->setCursorPosition(cursor);
+    }
+    QInputMethodEvent composing(preedit, {});
+    QApplication::sendEvent(to == "list" ? static_cast<QWidget *>(list) : list->lineEdit(), &composing);
+}
+
+// A press on a control released off it: the focus moves there, nothing is clicked.
+void pressOff(Fixture &f, const char *name)
+{
+    QWidget *w = f.get<QWidget>(name);
+    QTest::mousePress(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(-10, -10));
+}
+
+// A button pressed as a user does: "click" with the mouse, "space" or
+// "enter" on it with the focus (reached by Tab).
+void press(Fixture &f, const char *name, const QString &how)
+{
+    auto *button = f.get<QPushButton>(name);
+    if (how == "click") {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, how == "space" ? Qt::Key_Space : Qt::Key_Return);
+}
+
+QString selectedOptions(Fixture &f)
+{
+    QStringList on;
+    for (const char *name : { "Option1", "Option2", "Option3", "Option4", "Option5", "Option6" }) {
+        if (f.get<QRadioButton>(name)->isChecked())
+            on << QLatin1String(name);
+    }
+    return on.join(' ');
+}
+
 QString colours(Form1 &w)
 {
     return QStringLiteral("bg %1,%2,%3 text %4,%5,%6")
@@ -80,6 +137,8 @@ private slots:
     void targetSwitch_data();
     void targetSwitch();
     void copyNotationOptionsDoNothing();
+    void arrowSelects_data();
+    void arrowSelects();
 
     // Input-mode guard.
     void guardBeepsAndChangesNothing_data();
@@ -101,6 +160,10 @@ private slots:
     void filledListHasNoEntryChosen_data();
     void filledListHasNoEntryChosen();
     void canselKeepsTexts();
+    void doneTakesTheComposition_data();
+    void doneTakesTheComposition();
+    void compositionDropped_data();
+    void compositionDropped();
     void typedTextIsNeverAdded();
     void panelHandlersRunInEitherMode();
 
@@ -324,6 +387,88 @@ void TestHandlers::copyNotationOptionsDoNothing()
     click(f, "Option3");
     QCOMPARE(snapshot(f.form), before);
     QCOMPARE(f.platform.beeps, 0);
+}
+
+void TestHandlers::arrowSelects_data()
+{
+    // Steps: a control clicked, "press:" a control pressed and released off
+    // it (it takes the focus unselected), or a key to the focused control.
+    // At the start the focus is on "ＲＧＢ", the first stop.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<QString>("readouts");
+    QTest::addColumn<QString>("lists"); // Combo1's entries: their count and the last
+    const QString start = QStringLiteral("0 00 0 00 0 00");
+    // The input notation: the panel opens on "ＲＧＢ入力" with neither selected.
+    QTest::newRow("notation: Down selects ２５６色入力") << "Command3 Down"
+                                                         << "Option1 Option3 Option6"
+                                                         << "Option6" << 0 << start << "256 255";
+    QTest::newRow("notation: Down, Up selects ＲＧＢ入力") << "Command3 Down Up"
+                                                           << "Option1 Option3 Option5"
+                                                           << "Option5" << 0 << start << "256 FF";
+    QTest::newRow("notation: Down at the bottom stays") << "Command3 Down Down"
+                                                        << "Option1 Option3 Option6"
+                                                        << "Option6" << 0 << start << "256 255";
+    QTest::newRow("notation: Right goes nowhere") << "Command3 Right"
+                                                  << "Option1 Option3"
+                                                  << "Option5" << 0 << start << "0";
+    // The copy notation; with the panel open its Click beeps, as for a click.
+    QTest::newRow("copy: Right selects ２５６色") << "Right"
+                                                  << "Option1 Option4"
+                                                  << "Option4" << 0 << start << "0";
+    QTest::newRow("copy: Right, Left selects ＲＧＢ") << "Right Left"
+                                                      << "Option1 Option3"
+                                                      << "Option3" << 0 << start << "0";
+    QTest::newRow("copy: Up goes nowhere") << "Up"
+                                           << "Option1 Option3"
+                                           << "Option3" << 0 << start << "0";
+    QTest::newRow("copy, panel open: Right selects ２５６色 and beeps") << "Command3 press:Option3 Right"
+                                                                        << "Option1 Option4"
+                                                                        << "Option4" << 1 << start << "0";
+    QTest::newRow("copy, panel open: Left from an unselected ２５６色 beeps") << "Command3 press:Option4 Left"
+                                                                              << "Option1 Option3"
+                                                                              << "Option3" << 1 << start << "0";
+    // The target: its Click shows the chosen colour's channels.
+    QTest::newRow("target: Right selects 文字") << "Tab Tab Right"
+                                                << "Option2 Option3"
+                                                << "Option2" << 0 << "FF 255 FF 255 FF 255"
+                                                << "0";
+    QTest::newRow("target: Right, Left selects 背景") << "Tab Tab Right Left"
+                                                      << "Option1 Option3"
+                                                      << "Option1" << 0 << "0 0 0 0 0 0"
+                                                      << "0";
+    QTest::newRow("target: Left from an unselected 文字 runs 背景's Click") << "press:Option2 Left"
+                                                                            << "Option1 Option3"
+                                                                            << "Option1" << 0 << "0 0 0 0 0 0"
+                                                                            << "0";
+}
+
+void TestHandlers::arrowSelects()
+{
+    QFETCH(QString, steps);
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    const QHash<QString, Qt::Key> keys { { "Down", Qt::Key_Down }, { "Up", Qt::Key_Up }, { "Left", Qt::Key_Left },
+        { "Right", Qt::Key_Right }, { "Tab", Qt::Key_Tab } };
+    for (const QString &step : steps.split(' ')) {
+        if (keys.contains(step))
+            QTest::keyClick(QApplication::focusWidget(), keys[step]);
+        else if (step.startsWith(QLatin1String("press:")))
+            pressOff(f, qPrintable(step.mid(6)));
+        else
+            click(f, qPrintable(step));
+    }
+    QTEST(selectedOptions(f), "selected");
+    QTEST(QApplication::focusWidget()->objectName(), "focus");
+    QTEST(f.platform.beeps, "beeps");
+    QTEST(readouts(f.form), "readouts");
+    auto *combo1 = f.get<QComboBox>("Combo1");
+    QTEST(combo1->count() ? QStringLiteral("%1 %2").arg(combo1->count()).arg(combo1->itemText(combo1->count() - 1))
+                          : QStringLiteral("0"),
+        "lists");
 }
 
 void TestHandlers::guardBeepsAndChangesNothing_data()
@@ -747,6 +892,171 @@ void TestHandlers::canselKeepsTexts()
     QCOMPARE(f.get<QComboBox>("Combo2")->currentText(), QStringLiteral("20"));
     click(f, "Command4");
     QCOMPARE(colours(f.form), QStringLiteral("bg 127,32,0 text 255,255,255"));
+}
+
+void TestHandlers::doneTakesTheComposition_data()
+{
+    // In the open panel the user selects a list's text (or types some first)
+    // and composes with an input method; without committing it, "Done".
+    QTest::addColumn<QString>("notation"); // "", "hex" or "dec"
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("typed"); // committed first; empty: the "--" selected
+    QTest::addColumn<int>("cursor"); // where the composition starts; -1: at the end
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<QString>("to"); // the receiver of the input method's events
+    QTest::addColumn<QString>("how"); // how "Done" is pressed
+    QTest::addColumn<QString>("applied");
+    QTest::addColumn<QString>("readouts");
+    QTest::newRow("decimal full-width, clicked") << "dec"
+                                                 << "Combo1"
+                                                 << "" << -1 << "１５"
+                                                 << "field"
+                                                 << "click"
+                                                 << "15 0 0"
+                                                 << "F 15 0 0 0 0";
+    QTest::newRow("decimal full-width, Space") << "dec"
+                                               << "Combo1"
+                                               << "" << -1 << "１５"
+                                               << "field"
+                                               << "space"
+                                               << "15 0 0"
+                                               << "F 15 0 0 0 0";
+    QTest::newRow("hex, Enter") << "hex"
+                                << "Combo1"
+                                << "" << -1 << "C8"
+                                << "field"
+                                << "enter"
+                                << "200 0 0"
+                                << "C8 200 0 0 0 0";
+    QTest::newRow("none chosen reads decimal") << ""
+                                               << "Combo1"
+                                               << "" << -1 << "２００"
+                                               << "field"
+                                               << "click"
+                                               << "200 0 0"
+                                               << "C8 200 0 0 0 0";
+    QTest::newRow("after typed text") << "dec"
+                                      << "Combo1"
+                                      << "1" << -1 << "5"
+                                      << "field"
+                                      << "click"
+                                      << "15 0 0"
+                                      << "F 15 0 0 0 0";
+    QTest::newRow("inside typed text") << "dec"
+                                       << "Combo1"
+                                       << "15" << 1 << "0"
+                                       << "field"
+                                       << "click"
+                                       << "105 0 0"
+                                       << "69 105 0 0 0 0";
+    QTest::newRow("green, through the list") << "hex"
+                                             << "Combo2"
+                                             << "" << -1 << "８０"
+                                             << "list"
+                                             << "click"
+                                             << "0 128 0"
+                                             << "0 0 80 128 0 0";
+    QTest::newRow("blue, through the list, Enter") << "hex"
+                                                   << "Combo3"
+                                                   << "0" << -1 << "F"
+                                                   << "list"
+                                                   << "enter"
+                                                   << "0 0 15"
+                                                   << "0 0 0 0 F 15";
+}
+
+void TestHandlers::doneTakesTheComposition()
+{
+    QFETCH(QString, notation);
+    QFETCH(QString, list);
+    QFETCH(QString, typed);
+    QFETCH(int, cursor);
+    QFETCH(QString, preedit);
+    QFETCH(QString, to);
+    QFETCH(QString, applied);
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    const QByteArray name = list.toLatin1();
+    composeIn(f, notation, name, typed, cursor, preedit, to);
+    auto *combo = f.get<QComboBox>(name);
+    // Shown, but not yet the list's text.
+    QCOMPARE(combo->currentText(), typed);
+
+    QFETCH(QString, how);
+    press(f, "Command4", how);
+    QCOMPARE(sliders(f.form), applied);
+    QCOMPARE(colours(f.form), "bg " + QString(applied).replace(' ', ',') + " text 255,255,255");
+    QTEST(readouts(f.form), "readouts");
+    checkPreview(f.form);
+    QCOMPARE(int(f.form.nyuryoku), 0);
+    QCOMPARE(combo->currentText(), QStringLiteral("--"));
+    QCOMPARE(f.platform.beeps, 0);
+    // Nothing of it is left for the next "Done".
+    click(f, "Command3");
+    click(f, "Command4");
+    QCOMPARE(sliders(f.form), QStringLiteral("0 0 0"));
+}
+
+void TestHandlers::compositionDropped_data()
+{
+    // A composition in Combo1, then steps: a control clicked, "space:" a
+    // button pressed with Space, "pick:" an entry of Combo1 picked. "Cansel"
+    // and a fill drop it; the last step is "Done".
+    QTest::addColumn<QString>("notation");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("shown"); // Combo1's text before "Done"
+    QTest::addColumn<QString>("applied");
+    QTest::newRow("Cansel clicked") << "dec"
+                                    << ""
+                                    << "１５"
+                                    << "Command5 Command3 Command4"
+                                    << ""
+                                    << "0 0 0";
+    QTest::newRow("Cansel by Space keeps what was typed") << "hex"
+                                                          << "7"
+                                                          << "F"
+                                                          << "space:Command5 Command3 Command4"
+                                                          << "7"
+                                                          << "7 0 0";
+    QTest::newRow("a fill") << "hex"
+                            << ""
+                            << "１５"
+                            << "Option6 pick:5 Command4"
+                            << "05"
+                            << "5 0 0";
+}
+
+void TestHandlers::compositionDropped()
+{
+    QFETCH(QString, notation);
+    QFETCH(QString, typed);
+    QFETCH(QString, preedit);
+    QFETCH(QString, steps);
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    f.get<QSlider>("Slider2")->setValue(9);
+    composeIn(f, notation, "Combo1", typed, -1, preedit, QStringLiteral("field"));
+    auto *combo1 = f.get<QComboBox>("Combo1");
+
+    const QStringList list = steps.split(' ');
+    for (const QString &step : list.mid(0, list.size() - 1)) {
+        if (step.startsWith(QLatin1String("space:")))
+            press(f, qPrintable(step.mid(6)), QStringLiteral("space"));
+        else if (step.startsWith(QLatin1String("pick:")))
+            pick(f, "Combo1", step.mid(5).toInt());
+        else
+            click(f, qPrintable(step));
+        if (step.endsWith(QLatin1String("Command5")))
+            QCOMPARE(colours(f.form), QStringLiteral("bg 0,9,0 text 255,255,255"));
+    }
+    QTEST(combo1->currentText(), "shown");
+    click(f, qPrintable(list.last()));
+    QTEST(sliders(f.form), "applied");
+    QCOMPARE(f.platform.beeps, 0);
 }
 
 void TestHandlers::typedTextIsNeverAdded()

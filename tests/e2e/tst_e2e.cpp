@@ -31,6 +31,7 @@ class E2e : public QObject {
     Q_CLASSINFO("exitQuestion", "wm wine")
     Q_CLASSINFO("keyboard", "wm wine")
     Q_CLASSINFO("windowManager", "wm")
+    Q_CLASSINFO("optionArrows", "wm")
 
 private slots:
     void init();
@@ -46,6 +47,7 @@ private slots:
     void exitQuestion();
     void keyboard();
     void windowManager();
+    void optionArrows();
 
 private:
     QString begin(int scale = 1)
@@ -746,6 +748,68 @@ void E2e::windowManager()
     s->keys("Right");
     CHECK(s->expectPreview(rgb(1, 0, 0)));
     QVERIFY(s->running());
+}
+
+// The arrow keys choose within an option group, as on Windows and in GTK:
+// in the panel, where neither notation is selected at first, Down selects
+// "２５６色入力" and fills the lists in decimal, Up "ＲＧＢ入力" in hexadecimal;
+// in the window Right selects "文字", which the sliders then set. No click
+// after the start.
+void E2e::optionArrows()
+{
+    CHECK(begin());
+    Desktop &d = s->desk;
+    const int open = px(heightOpen), closed = px(heightClosed);
+    // Entry "10" of a list (1 to 3) dropped down, found as it is typed, and
+    // "Done" (Tab past the other lists): ten in decimal, sixteen in
+    // hexadecimal. An empty list drops down nothing. (Each round uses a list
+    // of its own: a list dropped down a second time is painted at once, and
+    // keys typed before it has taken the keyboard would be lost.)
+    auto pickTenAndApply = [&](int list) -> QString {
+        s->keys("Tab", list);
+        s->keys("alt+Down");
+        const TopLevel popup = s->waitPopup();
+        if (!popup.id)
+            return QStringLiteral("Combo%1 dropped down no list").arg(list);
+        d.type("10");
+        s->keys("Return");
+        if (!s->popupGone(popup.id))
+            return QStringLiteral("Combo%1's list stayed down").arg(list);
+        s->keys("Tab", 4 - list);
+        s->keys("Return");
+        return s->expectClientHeight(closed);
+    };
+
+    // Four Tabs from the first stop to 数値入力, Enter, and the focus is on
+    // the panel's option group, on "ＲＧＢ入力" with neither selected.
+    s->keys("Tab", 4);
+    s->keys("Return");
+    CHECK(s->expectClientHeight(open));
+    const Shot option6 = s->grab("Option6");
+    s->keys("Down");
+    CHECK(s->expectChange("Option6", option6));
+    CHECK(pickTenAndApply(1));
+    CHECK(s->expectPreview(rgb(10, 0, 0)));
+
+    // Open again (the focus is back on 数値入力): the group's stop is on
+    // "２５６色入力" now, and Up goes back to "ＲＧＢ入力".
+    s->keys("Return");
+    CHECK(s->expectClientHeight(open));
+    const Shot option5 = s->grab("Option5");
+    s->keys("Up");
+    CHECK(s->expectChange("Option5", option5));
+    CHECK(pickTenAndApply(2));
+    CHECK(s->expectPreview(rgb(0, 16, 0)));
+
+    // Back past 終了 to the target group on "背景"; Right selects "文字", and
+    // the red slider (past 終了 and 数値入力) then sets the text colour.
+    s->keys("shift+Tab", 2);
+    s->keys("Right");
+    s->keys("Tab", 3);
+    s->keys("Left");
+    CHECK(s->expectText(rgb(254, 255, 255)));
+    CHECK(s->expectPreview(rgb(0, 16, 0)));
+    QCOMPARE(d.bells(), 0);
 }
 
 E2E_MAIN(E2e)
