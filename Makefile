@@ -1,5 +1,7 @@
 # The front door: `make run` and `make test` do all the set-up themselves,
-# in either order.
+# in either order. Every build tree is a preset of CMakePresets.json
+# (`cmake --preset NAME` makes the same tree by hand): run and default here,
+# the others in the scripts that each target below calls.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 # The tree remembers the set-up it was configured for (scripts/configure).

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # packaging/build-deb.sh SOURCE DIR OUT [CMAKE_ARG...]
-# The package as it ships: a Release build in DIR (hardened with Debian's
-# build flags), CPack's .deb of it copied into OUT. Prints the .deb's path
-# last. `make package` and the packaging tests both build it this way.
+# The package as it ships: a Release build in DIR (preset package, hardened
+# with Debian's build flags), CPack's .deb of it copied into OUT. Prints the
+# .deb's path last. `make package` and the packaging tests both build it this
+# way.
 set -euo pipefail
 src=$1 dir=$2 out=$3
 shift 3
 
 mkdir -p "$dir" "$out"
-cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" \
-  >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log" >&2; exit 1; }
+cmake -S "$src" --preset package -B "$dir" "$@" >"$dir/configure.log" 2>&1 ||
+  { cat "$dir/configure.log" >&2; exit 1; }
 # The package holds the program, the theme icons and the documents; nothing
 # else need be built.
 cmake --build "$dir" -j "${JOBS:-$(nproc)}" --target kalovin kalovin_theme_icons kalovin_docs >&2
