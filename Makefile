@@ -35,12 +35,13 @@ screenshot: build
 package bench fuzz soak asan:
 	@scripts/$@
 
-# The Windows build, cross-compiled, and its tests under Wine (scripts/windows).
+# The Windows build, cross-compiled, its zip and installer (scripts/windows),
+# and its tests under Wine (scripts/windows-test).
 windows:
 	@scripts/windows
 
 test-windows:
-	@scripts/windows test
+	@scripts/windows-test
 
 clean:
 	rm -rf $(BUILD)
