@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 # The tree remembers the set-up it was configured for (scripts/configure).
 configure = scripts/configure $(BUILD)
 
-.PHONY: all build run test screenshot package bench fuzz soak asan clean windows test-windows format format-check
+.PHONY: all build run test test-desktop screenshot package bench fuzz soak asan clean windows test-windows format format-check
 
 all: build
 
