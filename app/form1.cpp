@@ -389,9 +389,12 @@ void Form1::build()
             if (c.kind == Kind::Label)
                 w->setProperty(readoutNameProperty, w->accessibleName());
             // On Linux Qt gives a combo box its text as the name; the text
-            // field, where a screen reader lands, carries the name instead.
-            if (auto *combo = qobject_cast<QComboBox *>(w))
+            // field, where a screen reader lands, carries the name instead,
+            // and so does the drop-down list, where it lands when that opens.
+            if (auto *combo = qobject_cast<QComboBox *>(w)) {
                 combo->lineEdit()->setAccessibleName(w->accessibleName());
+                combo->view()->setAccessibleName(w->accessibleName());
+            }
         }
 
         controls_.insert(w->objectName(), w);
