@@ -3,6 +3,7 @@
 #include "preview.h"
 #include "style.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -271,9 +272,12 @@ void setUp(QWidget *w, const Control &c, QWidget *container)
         if (is<QLabel>(c))
             w->setProperty(readoutNameProperty, w->accessibleName());
         // On Linux Qt gives a combo box its text as the name; the text
-        // field, where a screen reader lands, carries the name instead.
-        if (auto *combo = qobject_cast<QComboBox *>(w))
+        // field, where a screen reader lands, carries the name instead, and
+        // so does the drop-down list, where it lands when that opens.
+        if (auto *combo = qobject_cast<QComboBox *>(w)) {
             combo->lineEdit()->setAccessibleName(w->accessibleName());
+            combo->view()->setAccessibleName(w->accessibleName());
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "window.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
@@ -65,10 +66,39 @@ protected:
     }
 };
 
+// A screen reader keeps to a modal box and says so. Qt's own interface for a
+// message box, an alert with the prompt as its value, leaves the state out.
+class BoxAccessible final : public QAccessibleWidget {
+public:
+    explicit BoxAccessible(QMessageBox *box)
+        : QAccessibleWidget(box, QAccessible::AlertMessage)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.modal = widget()->isModal();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Value ? static_cast<QMessageBox *>(widget())->text() : QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *boxAccessible(const QString &, QObject *object)
+{
+    auto *box = dynamic_cast<CentredBox *>(object);
+    return box ? new BoxAccessible(box) : nullptr;
+}
+
 } // namespace
 
 int QtPlatform::msgbox(const QString &prompt, int style, const QString &title)
 {
+    static const bool accessibleInstalled = (QAccessible::installFactory(boxAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     CentredBox box(owner_);
     box.setWindowTitle(title);
     box.setText(prompt);

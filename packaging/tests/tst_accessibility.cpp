@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 using namespace kalovin;
 
@@ -271,9 +272,34 @@ private slots:
         QCOMPARE(i->text(QAccessible::Value), QStringLiteral("--"));
         QCOMPARE(i->childCount(), 2);
         QCOMPARE(i->child(0)->object(), combo->view());
+        // The drop-down list, where a screen reader lands when it opens.
+        QCOMPARE(i->child(0)->text(QAccessible::Name), channel);
         QCOMPARE(i->child(1)->object(), combo->lineEdit());
         QCOMPARE(i->indexOfChild(i->child(1)), 1);
         QCOMPARE(i->child(1)->parent()->object(), combo);
+    }
+
+    // A message box tells a screen reader that it is modal, so that it keeps
+    // to the box; the box is still an alert that speaks its prompt.
+    void messageBoxModal()
+    {
+        ui::QtPlatform real(form);
+        QAccessible::State state;
+        QAccessible::Role role {};
+        QString value;
+        // Runs in the box's own loop, once the box shows.
+        QTimer::singleShot(0, form, [&] {
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                state = accessible(box)->state();
+                role = accessible(box)->role();
+                value = accessible(box)->text(QAccessible::Value);
+                box->close();
+            }
+        });
+        real.msgbox(QString::fromUtf8("終了しますか？"), ui::YesNoQuestion, QString::fromUtf8("終了確認"));
+        QVERIFY(state.modal);
+        QCOMPARE(role, QAccessible::AlertMessage);
+        QCOMPARE(value, QString::fromUtf8("終了しますか？"));
     }
 
     // Nothing in the window that a person can see is nameless to a screen

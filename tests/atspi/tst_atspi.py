@@ -1,0 +1,673 @@
+#!/usr/bin/python3
+"""kalovin as a screen reader meets it: over a live AT-SPI bus.
+
+Starts a private desktop (Xvfb on a free display, a D-Bus session bus, the
+accessibility bus), the built program on it with Qt's accessibility bridge
+on, and walks the program's accessible tree with pyatspi as Orca does. Each
+check prints one line, PASS or FAIL; the run fails if any check fails. On a
+failure the logs of every process and the tree as found are kept.
+
+    tst_atspi.py KALOVIN BUS_LAUNCHER ARTIFACTS_DIR
+"""
+
+import ctypes
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+PATIENCE = 20.0  # seconds for anything to appear; a busy machine can stall a paint
+TITLE = "ＫＡＬＯＶＩＮVer,4.0"
+CHANNELS = ["赤", "緑", "青"]
+
+# What a screen reader finds with the panel folded away: name and AT-SPI role
+# of each control of the window.
+MAIN_CONTROLS = [
+    ("プレビュー", "frame"),  # Picture1: a bordered QFrame, Qt's Border role
+    ("文字の色", "label"),  # Label1
+    ("赤", "label"),  # Label2
+    ("緑", "label"),  # Label3
+    ("青", "label"),  # Label4
+    ("赤", "slider"),  # Slider1
+    ("緑", "slider"),  # Slider2
+    ("青", "slider"),  # Slider3
+    ("赤 16進 0", "label"),  # Label5
+    ("赤 10進 00", "label"),  # Label6
+    ("緑 16進 0", "label"),  # Label7
+    ("緑 10進 00", "label"),  # Label8
+    ("青 16進 0", "label"),  # Label9
+    ("青 10進 00", "label"),  # Label10
+    ("色の選択", "panel"),  # Frame2
+    ("背景", "radio button"),  # Option1
+    ("文字", "radio button"),  # Option2
+    ("クリップボードにコピー", "panel"),  # Frame1
+    ("ＲＧＢ", "radio button"),  # Option3
+    ("２５６色", "radio button"),  # Option4
+    ("実行", "push button"),  # Command1
+    ("数値入力", "push button"),  # Command3
+    ("終了", "push button"),  # Command2
+]
+# The fold-out panel's controls, in the tree only while the panel is in view.
+PANEL_CONTROLS = [
+    ("数値入力", "panel"),  # Frame3
+    ("ＲＧＢ入力", "radio button"),  # Option5
+    ("２５６色入力", "radio button"),  # Option6
+    ("赤", "label"),  # Label11
+    ("緑", "label"),  # Label12
+    ("青", "label"),  # Label13
+    ("赤", "combo box"),  # Combo1
+    ("緑", "combo box"),  # Combo2
+    ("青", "combo box"),  # Combo3
+    ("Done", "push button"),  # Command4
+    ("Cansel", "push button"),  # Command5
+]
+# Names found only on the panel: none of them in the tree, no panel.
+PANEL_ONLY = {"ＲＧＢ入力", "２５６色入力", "Done", "Cansel"}
+# What the panel disables while it is open.
+DISABLED_BY_PANEL = [("背景", "radio button"), ("文字", "radio button"), ("実行", "push button"),
+                     ("数値入力", "push button"), ("終了", "push button")]
+
+# Known before the buses are up; pyatspi is imported once they are.
+INHERITED = dict(os.environ)
+pyatspi = None
+GLibError = Exception
+
+
+class Broken(Exception):
+    """The private desktop or the program is not there: nothing more can be checked."""
+
+
+class Failed(Exception):
+    """A check found the program wrong."""
+
+
+def wait_for(what, probe, alive, error=Failed, timeout=PATIENCE):
+    """Polls `probe` until it gives something true. Fails after `timeout`, or
+    at once when `alive` finds a process of the run ended."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = probe()
+        except GLibError:  # an object gone while being read; the next poll tells
+            value = None
+        if value:
+            return value
+        alive()
+        if time.monotonic() > deadline:
+            raise error(f"no {what} within {timeout:.0f} s")
+        time.sleep(0.1)
+
+
+# --- the private desktop -------------------------------------------------
+
+
+class Desktop:
+    """Xvfb, a session bus, the accessibility bus and kalovin, all children of
+    this process and ended with it, however it ends."""
+
+    def __init__(self, kalovin, launcher):
+        self.kalovin_path = os.path.abspath(kalovin)
+        self.launcher = launcher
+        self.work = tempfile.mkdtemp(prefix="kalovin-atspi-")
+        self.procs = []  # (name, Popen), in the order started
+        self.kalovin = None
+        self.logs = {}  # name -> path
+        # Processes that daemonize (the accessibility bus, its registry)
+        # become children of this one when their parents go, so the clean-up
+        # finds them.
+        PR_SET_CHILD_SUBREAPER = 36
+        ctypes.CDLL(None).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+
+        home = os.path.join(self.work, "home")
+        runtime = os.path.join(self.work, "runtime")
+        for d in (home, runtime):
+            os.mkdir(d, 0o700)
+        # The whole environment of every process of the run, this one's own
+        # included: nothing of the developer's session (theme, scale, locale,
+        # buses, Python's paths) gets in.
+        self.env = {
+            "PATH": "/usr/bin:/bin",
+            "HOME": home,
+            "XDG_RUNTIME_DIR": runtime,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local/share"),
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "LC_ALL": "C.UTF-8",
+            "LANG": "C.UTF-8",
+            # The bus launcher reads its settings from memory, not dconf.
+            "GSETTINGS_BACKEND": "memory",
+        }
+        os.environ.clear()
+        os.environ.update(self.env)
+
+    def spawn(self, name, argv, env, **kwargs):
+        path = os.path.join(self.work, name + ".log")
+        self.logs[name] = path
+        with open(path, "wb") as out:
+            try:
+                p = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=out, **kwargs)
+            except OSError as e:
+                raise Broken(f"cannot start {argv[0]}: {e}")
+        self.procs.append((name, p))
+        return p
+
+    def first_line(self, name, proc, fd):
+        """The first line a child writes to the pipe `fd`."""
+        deadline = time.monotonic() + PATIENCE
+        data = b""
+        while b"\n" not in data:
+            if proc.poll() is not None:
+                raise Broken(f"{name} ended (status {proc.returncode}) before it was ready: {self.tail(name)}")
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise Broken(f"{name} was not ready within {PATIENCE:.0f} s: {self.tail(name)}")
+            if select.select([fd], [], [], min(left, 0.2))[0]:
+                data += os.read(fd, 4096)
+        os.close(fd)
+        return data.split(b"\n")[0].decode().strip()
+
+    def tail(self, name, lines=10):
+        try:
+            with open(self.logs[name], "rb") as f:
+                text = f.read().decode(errors="replace").strip().splitlines()
+        except (KeyError, OSError):
+            text = []
+        return " | ".join(text[-lines:]) or "(no output)"
+
+    def alive(self):
+        for name, p in self.procs:
+            if p.poll() is not None:
+                raise Broken(f"{name} ended (status {p.returncode}): {self.tail(name)}")
+
+    def start(self):
+        # Xvfb picks a free display and writes its number to the pipe.
+        r, w = os.pipe()
+        xvfb = self.spawn("xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-dpi", "96",
+                                   "-nolisten", "tcp", "-noreset"], self.env, pass_fds=(w,))
+        os.close(w)
+        self.env["DISPLAY"] = ":" + self.first_line("xvfb", xvfb, r)
+
+        # The session bus's socket in the run's own directory, not in /tmp.
+        r, w = os.pipe()
+        bus = self.spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nosyslog",
+                                  f"--address=unix:dir={self.env['XDG_RUNTIME_DIR']}", f"--print-address={w}"],
+                         self.env, pass_fds=(w,))
+        os.close(w)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.first_line("dbus", bus, r)
+
+        # The accessibility bus at once, not when its first client asks. The
+        # launcher owns org.a11y.Bus on the session bus, where every client
+        # (kalovin's bridge, pyatspi) asks for the bus's address.
+        self.spawn("at-spi-bus-launcher", [self.launcher, "--launch-immediately"], self.env)
+        address = wait_for("address of the accessibility bus from org.a11y.Bus", self.a11y_address, self.alive,
+                           error=Broken)
+        print(f"# display {self.env['DISPLAY']}, accessibility bus {address}", flush=True)
+        # This process is the screen reader: it finds the bus as Orca does.
+        os.environ.update(self.env)
+
+        env = dict(self.env)
+        env["QT_QPA_PLATFORM"] = "xcb"
+        # The bridge on without asking org.a11y.Status, as with a screen
+        # reader running.
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        # A sanitizer build keeps its options (the asan preset sets them).
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in INHERITED:
+                env[name] = INHERITED[name]
+        self.kalovin = self.spawn("kalovin", [self.kalovin_path], env, cwd=self.work)
+
+    def a11y_address(self):
+        # NameHasOwner first: calling org.a11y.Bus before the launcher owns
+        # it would have the session bus start a second launcher.
+        def call(*argv):
+            return subprocess.run(["dbus-send", "--session", "--print-reply=literal", *argv], env=self.env,
+                                  capture_output=True, text=True, timeout=PATIENCE).stdout.strip()
+        if "true" not in call("--dest=org.freedesktop.DBus", "/", "org.freedesktop.DBus.NameHasOwner",
+                              "string:org.a11y.Bus"):
+            return None
+        return call("--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress") or None
+
+    def key(self, name):
+        """A key pressed and released on the display, through XTEST."""
+        subprocess.run(["xdotool", "key", name], env=self.env, check=True, timeout=PATIENCE)
+
+    def stop(self, artifacts=None):
+        """Ends every process of the run; with `artifacts`, keeps their logs there."""
+        # The last started first, so none loses its display or bus.
+        for _, p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+        # What the launcher started, now this process's children.
+        for attempt in range(50):
+            reap()
+            left = children_of(os.getpid())
+            if not left:
+                break
+            for pid in left:
+                try:
+                    os.kill(pid, signal.SIGTERM if attempt < 25 else signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            time.sleep(0.1)
+        if artifacts:
+            for name, path in self.logs.items():
+                if os.path.exists(path):
+                    shutil.copy(path, os.path.join(artifacts, name + ".log"))
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def children_of(parent):
+    pids = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    # The command name in parentheses may hold spaces.
+                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+            if ppid == parent:
+                pids.append(int(entry))
+    return pids
+
+
+def reap():
+    try:
+        while os.waitpid(-1, os.WNOHANG)[0]:
+            pass
+    except ChildProcessError:
+        pass
+
+
+# --- reading the tree ----------------------------------------------------
+
+
+def role(acc):
+    return acc.getRoleName()
+
+
+def states(acc):
+    return [s.value_nick for s in acc.getState().getStates()]
+
+
+def showing(acc):
+    return acc.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def sensitive(acc):
+    return acc.getState().contains(pyatspi.STATE_SENSITIVE)
+
+
+def describe(acc):
+    return f"{role(acc)} {acc.name!r}"
+
+
+def tree(root):
+    """Every accessible from `root` down, as a screen reader walks it: not
+    into an object that manages its descendants (a list's 256 entries)."""
+    found, todo = [], [root]
+    while todo:
+        acc = todo.pop(0)
+        found.append(acc)
+        if not acc.getState().contains(pyatspi.STATE_MANAGES_DESCENDANTS):
+            todo.extend(c for c in (acc.getChildAtIndex(i) for i in range(acc.childCount)) if c is not None)
+    return found
+
+
+def find(root, name, role_name):
+    return [a for a in tree(root) if a.name == name and role(a) == role_name]
+
+
+def one(root, name, role_name):
+    found = find(root, name, role_name)
+    if len(found) != 1:
+        raise Failed(f"{len(found)} {role_name}s named {name!r} in the tree, not one")
+    return found[0]
+
+
+def windows(app):
+    return [w for w in (app.getChildAtIndex(i) for i in range(app.childCount)) if w is not None]
+
+
+def act(acc, *names):
+    """Does the first of the actions `names` that the accessible offers."""
+    action = acc.queryAction()
+    offered = [action.getName(i) for i in range(action.nActions)]
+    for name in names:
+        if name in offered:
+            if not action.doAction(offered.index(name)):
+                raise Failed(f"{describe(acc)} refused the action {name!r}")
+            return
+    raise Failed(f"{describe(acc)} offers none of the actions {names}, only {offered}")
+
+
+def dump(root, out, depth=0):
+    out.write(f"{'  ' * depth}{describe(root)} [{', '.join(states(root))}]\n")
+    for i in range(root.childCount):
+        child = root.getChildAtIndex(i)
+        if child is not None:
+            dump(child, out, depth + 1)
+
+
+# --- the checks ----------------------------------------------------------
+
+
+class Checks:
+    """The checks in the order they run; a later one starts where the one
+    before left the program."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.app = None
+        self.frame = None
+
+    def wait(self, what, probe):
+        return wait_for(what, probe, self.desktop.alive)
+
+    def press(self, name, role_name="push button"):
+        act(one(self.frame, name, role_name), "Press")
+
+    def box(self, title):
+        return next((w for w in windows(self.app)
+                     if w.name == title and role(w) in ("alert", "dialog") and showing(w)), None)
+
+    def open_box(self, button, title):
+        self.press(button)
+        return self.wait(f"message box {title!r} on the bus after pressing {button}", lambda: self.box(title))
+
+    def close_box(self, box, answer):
+        title = box.name
+        buttons = [a for a in tree(box) if role(a) == "push button"]
+        chosen = [a for a in buttons if a.name.replace("&", "") == answer]
+        if not chosen:
+            raise Failed(f"the box {title!r} has no button {answer!r}, only {[a.name for a in buttons]}")
+        act(chosen[0], "Press")
+        self.wait(f"end of the box {title!r}", lambda: not self.box(title))
+
+    def panel_names(self):
+        return PANEL_ONLY & {a.name for a in tree(self.frame)}
+
+    def drop_down(self, channel):
+        combo = one(self.frame, channel, "combo box")
+        lists = [a for a in tree(combo) if role(a) == "list"]
+        if len(lists) != 1:
+            raise Failed(f"combo box {channel!r} holds {len(lists)} lists, not one")
+        return combo, lists[0]
+
+    def application_on_the_bus(self):
+        """The desktop lists an application named kalovin."""
+        def probe():
+            desktop = pyatspi.Registry.getDesktop(0)
+            apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+            return next((a for a in apps if a is not None and a.name == "kalovin"), None)
+        self.app = wait_for("application 'kalovin' on the accessibility bus", probe, self.desktop.alive,
+                            error=Broken)
+
+    def window_is_a_titled_frame(self):
+        """The application's one window is a showing frame named by the window's title."""
+        def probe():
+            frames = [w for w in windows(self.app) if role(w) == "frame"]
+            return frames[0] if len(frames) == 1 and showing(frames[0]) else None
+        self.frame = wait_for("one showing frame in the application", probe, self.desktop.alive, error=Broken)
+        if self.frame.name != TITLE:
+            raise Failed(f"the frame is named {self.frame.name!r}, not {TITLE!r}")
+
+    def controls_named_and_showing(self):
+        """Each control of the window is in the tree once, with its role and name, showing."""
+        problems = []
+        for control in set(MAIN_CONTROLS):
+            name, role_name = control
+            found = find(self.frame, name, role_name)
+            if len(found) != MAIN_CONTROLS.count(control):
+                roles = [role(a) for a in tree(self.frame) if a.name == name]
+                problems.append(f"{len(found)} {role_name}s named {name!r}, not {MAIN_CONTROLS.count(control)} "
+                                f"(roles of that name: {roles})")
+            problems += [f"{role_name} {name!r} is not showing" for a in found if not showing(a)]
+        if problems:
+            raise Failed("; ".join(sorted(problems)))
+
+    def nothing_showing_is_nameless(self):
+        """No showing object in the window lacks a name or a role."""
+        nameless = [describe(a) for a in tree(self.frame) if showing(a) and (not a.name or role(a) == "unknown")]
+        if nameless:
+            raise Failed("showing, but nameless or of unknown role: " + ", ".join(nameless))
+
+    def folded_panel_not_in_tree(self):
+        """With the panel folded away, none of its controls is in the tree."""
+        if self.panel_names():
+            raise Failed(f"the folded-away panel's controls are in the tree: {sorted(self.panel_names())}")
+
+    def sliders_have_values(self):
+        """Each slider offers the Value interface: 0, from 0 to 255."""
+        problems = []
+        for channel in CHANNELS:
+            value = one(self.frame, channel, "slider").queryValue()
+            got = (value.currentValue, value.minimumValue, value.maximumValue)
+            if got != (0, 0, 255):
+                problems.append(f"slider {channel}: value, minimum, maximum {got}, not (0, 0, 255)")
+        if problems:
+            raise Failed("; ".join(problems))
+
+    def slider_set_through_value(self):
+        """The red slider set to 200 through Value reads 200, and its readouts say C8 and 200."""
+        slider = one(self.frame, "赤", "slider")
+        slider.queryValue().currentValue = 200
+        self.wait("red slider at 200 after setting it", lambda: slider.queryValue().currentValue == 200)
+        for name in ("赤 16進 C8", "赤 10進 200"):
+            self.wait(f"readout named {name!r}", lambda: find(self.frame, name, "label"))
+
+    def copy_question_box(self):
+        """実行 pressed through its action opens the question box 確認, which says what it copies."""
+        box = self.open_box("実行", "確認")
+        try:
+            prompt = "ＲＧＢ表記で背景色をコピーします"
+            said = [a.name for a in tree(box)]
+            if prompt not in said:
+                raise Failed(f"the box 確認 does not say {prompt!r}: {said}")
+        finally:
+            self.close_box(box, "Cancel")
+
+    def exit_question_box(self):
+        """終了 opens the question box 終了確認, which asks Yes or No; No leaves the window up."""
+        box = self.open_box("終了", "終了確認")
+        answers = sorted(a.name.replace("&", "") for a in tree(box) if role(a) == "push button")
+        self.close_box(box, "No")
+        if answers != ["No", "Yes"]:
+            raise Failed(f"the box 終了確認 offers {answers}, not No and Yes")
+        # Asked of the program, not of pyatspi's cache: it answers once it
+        # has handled the answer No.
+        self.frame.clearCache()
+        try:
+            up = showing(self.frame)
+        except GLibError:
+            up = False
+        if not up:
+            raise Failed("after No to 終了確認 the window is no longer showing")
+
+    def message_boxes_are_modal(self):
+        """Both message boxes are STATE_MODAL, so a screen reader keeps to the box."""
+        problems = []
+        for button, title, answer in (("実行", "確認", "Cancel"), ("終了", "終了確認", "No")):
+            box = self.open_box(button, title)
+            try:
+                if not box.getState().contains(pyatspi.STATE_MODAL):
+                    problems.append(f"the {role(box)} {title!r} is not modal (states: {', '.join(states(box))})")
+            finally:
+                self.close_box(box, answer)
+        if problems:
+            raise Failed("; ".join(problems))
+
+    def panel_opens_into_tree(self):
+        """数値入力 brings the panel's controls into the tree, showing, the lists' text fields named by
+        channel, and takes the controls it disables out of use."""
+        self.press("数値入力")
+        self.wait("panel's controls in the tree after pressing 数値入力", lambda: self.panel_names() == PANEL_ONLY)
+        problems = []
+        for name, role_name in PANEL_CONTROLS:
+            found = find(self.frame, name, role_name)
+            if not found:
+                problems.append(f"no {role_name} {name!r}")
+            problems += [f"{role_name} {name!r} is not showing" for a in found if not showing(a)]
+        for channel in CHANNELS:
+            fields = [a.name for a in tree(one(self.frame, channel, "combo box")) if role(a) == "text"]
+            if fields != [channel]:
+                problems.append(f"the text fields of combo box {channel!r} are named {fields}, not [{channel!r}]")
+        problems += [f"{describe(a)} is still sensitive" for name, role_name in DISABLED_BY_PANEL
+                     for a in find(self.frame, name, role_name) if sensitive(a)]
+        if problems:
+            raise Failed("; ".join(problems))
+
+    def rgb_input_fills_lists(self):
+        """ＲＧＢ入力, focused through its action and chosen with Space, fills each value list with 256 entries."""
+        # Qt's action for an option button, Toggle, checks it without the
+        # click that fills the lists: Space, as the user chooses it.
+        option = one(self.frame, "ＲＧＢ入力", "radio button")
+        act(option, "SetFocus")
+        self.wait("focus on ＲＧＢ入力", lambda: option.getState().contains(pyatspi.STATE_FOCUSED))
+        self.desktop.key("space")
+        for channel in CHANNELS:
+            _, entries = self.drop_down(channel)
+            self.wait(f"256 entries in the list of {channel}", lambda: entries.childCount == 256)
+
+    def drop_down_named_after_channel(self):
+        """Each value list's drop-down, open, is named after its channel, so a screen reader says which."""
+        problems = []
+        for channel in CHANNELS:
+            combo, entries = self.drop_down(channel)
+            act(combo, "ShowMenu")
+            try:
+                self.wait(f"drop-down of {channel} showing", lambda: showing(entries))
+                if entries.name != channel:
+                    problems.append(f"the open drop-down of {channel} is a {role(entries)} named "
+                                    f"{entries.name!r}, not {channel!r}")
+            finally:
+                if showing(entries):
+                    act(combo, "ShowMenu")
+                self.wait(f"drop-down of {channel} closed", lambda: not showing(entries))
+        if problems:
+            raise Failed("; ".join(problems))
+
+    def panel_folds_out_of_tree(self):
+        """Cansel folds the panel away: its controls leave the tree, the others are in use again."""
+        self.press("Cansel")
+        self.wait("panel's controls gone from the tree after pressing Cansel", lambda: not self.panel_names())
+        self.wait("controls in use again after Cansel", lambda: all(
+            sensitive(one(self.frame, name, role_name)) for name, role_name in DISABLED_BY_PANEL))
+
+    def exit_yes_ends_program(self):
+        """Yes to 終了確認 ends the program, with status 0."""
+        box = self.open_box("終了", "終了確認")
+        yes = [a for a in tree(box) if role(a) == "push button" and a.name.replace("&", "") == "Yes"]
+        if not yes:
+            raise Failed("the box 終了確認 has no button Yes")
+        act(yes[0], "Press")
+        # A sanitizer build checks for leaks here, at the program's own end.
+        try:
+            status = self.desktop.kalovin.wait(timeout=PATIENCE)
+        except subprocess.TimeoutExpired:
+            raise Failed(f"kalovin still runs {PATIENCE:.0f} s after Yes to 終了確認")
+        if status != 0:
+            raise Failed(f"kalovin ended with status {status}: {self.desktop.tail('kalovin')}")
+
+    ORDER = [
+        application_on_the_bus,
+        window_is_a_titled_frame,
+        controls_named_and_showing,
+        nothing_showing_is_nameless,
+        folded_panel_not_in_tree,
+        sliders_have_values,
+        slider_set_through_value,
+        copy_question_box,
+        exit_question_box,
+        message_boxes_are_modal,
+        panel_opens_into_tree,
+        rgb_input_fills_lists,
+        drop_down_named_after_channel,
+        panel_folds_out_of_tree,
+        exit_yes_ends_program,
+    ]
+
+
+def run(checks):
+    failed = []
+    for check in Checks.ORDER:
+        started = time.monotonic()
+        try:
+            check(checks)
+            print(f"PASS {check.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
+        except (Failed, GLibError) as e:
+            if isinstance(e, GLibError) and "no longer exists" in str(e):
+                # An application gone from the bus: say how the program ended.
+                try:
+                    checks.desktop.kalovin.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    pass
+                checks.desktop.alive()
+            failed.append(check.__name__)
+            print(f"FAIL {check.__name__}: {e}\n     ({' '.join(check.__doc__.split())})", flush=True)
+    return failed
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    kalovin, launcher, artifacts = sys.argv[1:]
+    shutil.rmtree(artifacts, ignore_errors=True)
+    # A CTest timeout or ^C ends the run through the clean-up below.
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, lambda number, _: sys.exit(f"ended by signal {number}"))
+
+    global pyatspi, GLibError
+    desktop = Desktop(kalovin, launcher)
+    checks = None
+    failed = []
+    try:
+        desktop.start()
+        import pyatspi as loaded  # connects as it loads: only once the buses are up
+        from gi.repository import Atspi, GLib
+        pyatspi, GLibError = loaded, GLib.Error
+        # A loaded machine can take longer than libatspi's 0.8 s default to answer.
+        Atspi.set_timeout(10000, 20000)
+        checks = Checks(desktop)
+        failed = run(checks)
+    except Broken as e:
+        failed.append("set-up")
+        print(f"FAIL: {e}", flush=True)
+    except BaseException as e:
+        failed.append("error")
+        traceback.print_exc()
+        if not isinstance(e, Exception):
+            raise
+    finally:
+        keep = artifacts if failed else None
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            if checks and checks.app:
+                try:
+                    with open(os.path.join(keep, "tree.txt"), "w") as out:
+                        dump(checks.app, out)
+                except Exception as e:  # the tree is a help, not the finding
+                    print(f"# no tree dump: {e}")
+        desktop.stop(keep)
+    if failed:
+        print(f"{len(failed)} failed: {', '.join(failed)}; the logs are in {artifacts}")
+        log = os.path.join(artifacts, "kalovin.log")
+        if os.path.exists(log):
+            with open(log, "rb") as f:
+                print("--- kalovin's output ---\n" + f.read().decode(errors="replace"))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
