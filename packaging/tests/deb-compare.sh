@@ -17,7 +17,25 @@ explain() {
   if [ "$(head -c4 "$x")" = $'\x7fELF' ]; then
     echo "  build ID: $(readelf -n "$x" | sed -n 's/.*Build ID: //p') vs $(readelf -n "$y" | sed -n 's/.*Build ID: //p')"
     diff <(strings -a "$x") <(strings -a "$y") | head -n 20 | sed 's/^/  /'
-    cmp -l "$x" "$y" | head -n 5 | awk '{ printf "  byte %d: %s vs %s (octal)\n", $1, $2, $3 }'
+    # Which sections the differing bytes lie in: beyond the build ID, which
+    # differs wherever anything does, they say what differs.
+    local names=() starts=() sizes=() name type addr off size rest
+    while read -r name type addr off size rest; do
+      [ "$type" != NOBITS ] || continue
+      [[ $off =~ ^[0-9a-f]+$ && $size =~ ^[0-9a-f]+$ ]] || continue
+      names+=("$name") starts+=($((16#$off))) sizes+=($((16#$size)))
+    done < <(readelf -S -W "$x" | sed -n 's/^ *\[ *[0-9]*\] //p')
+    local -A count=()
+    local order=() at where i
+    while read -r at _; do
+      where="no section"
+      for i in "${!names[@]}"; do
+        if ((at - 1 >= starts[i] && at - 1 < starts[i] + sizes[i])); then where=${names[i]}; fi
+      done
+      [ -n "${count[$where]:-}" ] || order+=("$where")
+      count[$where]=$((${count[$where]:-0} + 1))
+    done < <(cmp -l "$x" "$y" | head -n 2000)
+    for where in "${order[@]}"; do echo "  ${count[$where]} differing bytes in $where"; done
   elif gzip -t "$x" 2>/dev/null && gzip -t "$y" 2>/dev/null; then
     echo "  gzip headers: $(head -c10 "$x" | od -An -tx1) vs $(head -c10 "$y" | od -An -tx1)"
     diff -u <(gzip -dc "$x") <(gzip -dc "$y") | head -n 20 | sed 's/^/  /'
