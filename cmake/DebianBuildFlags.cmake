@@ -11,6 +11,11 @@
 #   the program although all of our code is built with -fcf-protection. The
 #   mark takes effect only where every loaded library has it too, which no
 #   library of Debian 12 has.
+# - reproducible=+fixfilepath, which maps the source directory to "." in
+#   every path the compiler writes (__FILE__ and the like); the build
+#   directory, where moc and rcc write their sources, is mapped too, last, so
+#   that it wins where it lies inside the source directory. No path of the
+#   machine that built the package is left in the program.
 # The optimisation level stays the build type's, and no debug information is
 # made that the stripped package would drop again. Other build types (the
 # default build, the sanitizer build) keep the compiler's defaults, and so
@@ -29,7 +34,7 @@ endif()
 foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env
-                DEB_BUILD_MAINT_OPTIONS=hardening=+all
+                "DEB_BUILD_MAINT_OPTIONS=hardening=+all reproducible=+fixfilepath"
                 DEB_CPPFLAGS_MAINT_STRIP=-D_FORTIFY_SOURCE=2
                 DEB_CPPFLAGS_MAINT_APPEND=-D_FORTIFY_SOURCE=3
                 "DEB_CXXFLAGS_MAINT_STRIP=-O2 -g"
@@ -43,5 +48,5 @@ foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
     message(STATUS "Release ${kind} from dpkg-buildflags: ${flags}")
     separate_arguments(KALOVIN_DEB_${kind} UNIX_COMMAND "${flags}")
 endforeach()
-add_compile_options(${KALOVIN_DEB_CPPFLAGS} ${KALOVIN_DEB_CXXFLAGS})
+add_compile_options(${KALOVIN_DEB_CPPFLAGS} ${KALOVIN_DEB_CXXFLAGS} -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 add_link_options(${KALOVIN_DEB_LDFLAGS})

@@ -8,12 +8,40 @@ set -euo pipefail
 src=$1 dir=$2 out=$3
 shift 3
 
+# The same commit gives the same .deb, byte for byte, wherever and whenever
+# it is built. The one time that reaches the package (every member's mtime,
+# the resources that rcc compiles into the program) is the source's own:
+# the last commit's, or in a tree without git the date of the Debian
+# changelog's entry. A SOURCE_DATE_EPOCH already given wins.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  top=$(git -C "$src" rev-parse --show-toplevel 2>/dev/null || true)
+  if [ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$(cd "$src" && pwd -P)" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct)
+  else
+    # The trailer line: " -- Maintainer  Sun, 20 Dec 2026 00:00:00 +0000".
+    stamp=$(sed -n 's/^ -- .*  \([A-Z][a-z][a-z], .*\)$/\1/p' "$src/packaging/changelog.Debian.in" | head -n1)
+    [ -n "$stamp" ] || { echo "build-deb.sh: no date in packaging/changelog.Debian.in" >&2; exit 1; }
+    SOURCE_DATE_EPOCH=$(date -d "$stamp" +%s)
+  fi
+fi
+export SOURCE_DATE_EPOCH
+# What the builder's session sets must not reach it either: the modes of the
+# directories and of the archive's members follow the umask, and the tools'
+# messages and dates the locale and the zone.
+umask 022
+export LC_ALL=C.UTF-8 TZ=UTC
+
 mkdir -p "$dir" "$out"
 cmake -S "$src" --preset package -B "$dir" "$@" >"$dir/configure.log" 2>&1 ||
   { cat "$dir/configure.log" >&2; exit 1; }
+# rcc writes the time into the resources only when it compiles them: a tree
+# last built for another time is rebuilt from scratch.
+clean=()
+[ "$(cat "$dir/source-date-epoch" 2>/dev/null)" = "$SOURCE_DATE_EPOCH" ] || clean=(--clean-first)
 # The package holds the program, the theme icons and the documents; nothing
 # else need be built.
-cmake --build "$dir" -j "${JOBS:-$(nproc)}" --target kalovin kalovin_theme_icons kalovin_docs >&2
+cmake --build "$dir" "${clean[@]}" -j "${JOBS:-$(nproc)}" --target kalovin kalovin_theme_icons kalovin_docs >&2
+echo "$SOURCE_DATE_EPOCH" >"$dir/source-date-epoch"
 
 rm -rf "$dir/packages"
 cpack --config "$dir/CPackConfig.cmake" -B "$(cd "$dir" && pwd)/packages" >"$dir/cpack.log" 2>&1 || {

@@ -25,7 +25,8 @@ if grep -v '^\./usr/' "$work/contents" | grep -v '^\./$' | grep -q .; then
   fail "files outside /usr: $(grep -v '^\./usr/' "$work/contents" | grep -v '^\./$' | tr '\n' ' ')"
 fi
 for f in usr/bin/kalovin "usr/share/applications/$id.desktop" "usr/share/icons/hicolor/16x16/apps/$id.png" \
-         "usr/share/icons/hicolor/32x32/apps/$id.png" "usr/share/metainfo/$id.metainfo.xml" \
+         "usr/share/icons/hicolor/32x32/apps/$id.png" "usr/share/icons/hicolor/64x64/apps/$id.png" \
+         "usr/share/icons/hicolor/128x128/apps/$id.png" "usr/share/metainfo/$id.metainfo.xml" \
          usr/share/doc/kalovin/copyright usr/share/doc/kalovin/changelog.Debian.gz usr/share/man/man1/kalovin.1.gz; do
   grep -qx "\./$f" "$work/contents" || fail "$f is not in the package"
 done

@@ -168,7 +168,7 @@ private slots:
         QVERIFY2(program.isFile() && program.isExecutable(), qPrintable(program.filePath()));
         QCOMPARE(entry.value("TryExec"), exec);
         QCOMPARE(entry.value("Icon"), appId);
-        for (int size : { 16, 32 })
+        for (int size : { 16, 32, 64, 128 })
             QVERIFY2(QFileInfo::exists(themeIcon(size)), qPrintable(themeIcon(size)));
         for (const char *key : { "Name[ja]", "Comment[ja]" })
             QVERIFY2(!entry.value(key).isEmpty(), key);
@@ -273,33 +273,43 @@ private slots:
         QVERIFY2(err.contains(why), qPrintable("the program said \"" + err.trimmed() + "\", the page \"" + why + '"'));
     }
 
-    // The icon theme's PNGs carry the window icon's pixels exactly.
+    // The icon theme's PNGs carry the window icon's pixels exactly: the 16-
+    // and 32-pixel ones as drawn, the larger menu icons as the 32-pixel
+    // image with each pixel made a square of whole pixels.
     void themeIcons_data()
     {
         QTest::addColumn<int>("size");
-        QTest::newRow("16x16") << 16;
-        QTest::newRow("32x32") << 32;
+        QTest::addColumn<int>("drawn");
+        QTest::newRow("16x16") << 16 << 16;
+        QTest::newRow("32x32") << 32 << 32;
+        QTest::newRow("64x64, the 32 doubled") << 64 << 32;
+        QTest::newRow("128x128, the 32 four times") << 128 << 32;
     }
     void themeIcons()
     {
         QFETCH(int, size);
+        QFETCH(int, drawn);
         const QIcon window = kalovin::applicationIcon();
-        QVERIFY2(window.availableSizes().contains(QSize(size, size)), "the window icon has no image of this size");
-        const QImage expected = window.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(expected.size(), QSize(size, size));
+        QVERIFY2(window.availableSizes().contains(QSize(drawn, drawn)), "the window icon has no image of this size");
+        const QImage expected = window.pixmap(QSize(drawn, drawn)).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(expected.size(), QSize(drawn, drawn));
 
         QImage png(themeIcon(size), "png");
         QVERIFY2(!png.isNull(), qPrintable(themeIcon(size)));
         QCOMPARE(png.size(), QSize(size, size));
         png = png.convertToFormat(QImage::Format_ARGB32);
+        const int factor = size / drawn;
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
-                if (png.pixel(x, y) != expected.pixel(x, y))
-                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2): theme #%3, window #%4")
+                const QRgb want = expected.pixel(x / factor, y / factor);
+                if (png.pixel(x, y) != want)
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2): theme #%3, window's (%4, %5) #%6")
                                          .arg(x)
                                          .arg(y)
                                          .arg(png.pixel(x, y), 8, 16, QChar('0'))
-                                         .arg(expected.pixel(x, y), 8, 16, QChar('0'))));
+                                         .arg(x / factor)
+                                         .arg(y / factor)
+                                         .arg(want, 8, 16, QChar('0'))));
             }
         }
     }
