@@ -21,6 +21,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <utility>
 
@@ -276,12 +277,24 @@ void Form1::Command3_Click()
 // dropped in the text field as an input method would, by an event.
 void Form1::endCompositions(bool commit)
 {
+    // Some input methods commit what they compose when they are reset
+    // (fcitx5 does): a list that had a composition gets its committed text
+    // back after a reset.
+    std::array<QString, 3> committed;
+    std::array<bool, 3> composing {};
+    for (int k = 0; k < 3; ++k) {
+        composing[k] = !compositions_[k].isEmpty();
+        committed[k] = channels_[k].list->lineEdit()->text();
+    }
     QInputMethod *method = QGuiApplication::inputMethod();
     if (commit)
         method->commit();
     else
         method->reset();
     for (int k = 0; k < 3; ++k) {
+        QLineEdit *field = channels_[k].list->lineEdit();
+        if (!commit && composing[k] && field->text() != committed[k])
+            field->setText(committed[k]);
         if (compositions_[k].isEmpty())
             continue;
         QInputMethodEvent end;
