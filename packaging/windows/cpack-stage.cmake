@@ -6,6 +6,12 @@
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     message(FATAL_ERROR "SOURCE_DATE_EPOCH is not set (scripts/windows sets it from the commit)")
 endif()
+# kalovin.exe signed first, when scripts/windows was given a certificate.
+# (The zip's is a folder further down.)
+if(DEFINED ENV{KALOVIN_SIGN_CERT})
+    file(GLOB_RECURSE exe "${CPACK_TEMPORARY_DIRECTORY}/kalovin.exe")
+    execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/sign-pe ${exe} COMMAND_ERROR_IS_FATAL ANY)
+endif()
 file(GLOB_RECURSE entries LIST_DIRECTORIES true "${CPACK_TEMPORARY_DIRECTORY}/*")
 list(APPEND entries "${CPACK_TEMPORARY_DIRECTORY}")
 foreach(entry IN LISTS entries)
