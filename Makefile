@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 # The tree remembers the set-up it was configured for (scripts/configure).
 configure = scripts/configure $(BUILD)
 
-.PHONY: all build run test test-desktop screenshot package bench fuzz soak asan clean windows test-windows format format-check
+.PHONY: all build run test test-desktop screenshot package bench fuzz soak asan clean windows test-windows release format format-check
 
 all: build
 
@@ -42,6 +42,11 @@ windows:
 
 test-windows:
 	@scripts/windows-test
+
+# The .deb, the Windows zip and installer, the sources and SHA256SUMS in
+# build/release/ (scripts/release), from a clean tree.
+release:
+	@scripts/release
 
 clean:
 	rm -rf $(BUILD)

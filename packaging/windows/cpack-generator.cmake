@@ -8,4 +8,10 @@ if(CPACK_GENERATOR STREQUAL "ZIP")
     set(CPACK_PACKAGING_INSTALL_PREFIX /${name})
 elseif(CPACK_GENERATOR STREQUAL "NSIS64")
     set(CPACK_PACKAGE_FILE_NAME ${name}-setup)
+    # makensis signs the uninstaller it embeds and the installer it writes
+    # when scripts/windows was given a certificate.
+    if(DEFINED ENV{KALOVIN_SIGN_CERT})
+        set(sign "${CMAKE_CURRENT_LIST_DIR}/sign-pe")
+        set(CPACK_KALOVIN_UNINSTFINALIZE "!uninstfinalize '\"${sign}\" \"%1\"'\n!finalize '\"${sign}\" \"%1\"'")
+    endif()
 endif()

@@ -1,11 +1,12 @@
 // The Windows program as Windows reads it: the icon resource at 16 and 32
 // pixels (the XPM artwork, pixel for pixel, transparency included), the
-// version resource, and the GUI subsystem (no console window).
+// manifest, the version resource, and the GUI subsystem (no console window).
 
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <windows.h>
 
@@ -22,6 +23,52 @@ QString versionString(const std::vector<char> &info, const wchar_t *name)
         return QStringLiteral("(none)");
     return QString::fromWCharArray(static_cast<const wchar_t *>(value));
 }
+
+struct ManifestElement {
+    QString ns;
+    QString name;
+    QXmlStreamAttributes attributes;
+    QString text;
+};
+
+// The manifest resource (RT_MANIFEST 1, the one CreateProcess reads), its
+// elements in document order.
+std::vector<ManifestElement> manifestElements(QString *error)
+{
+    HMODULE module = LoadLibraryExW(reinterpret_cast<const wchar_t *>(exe.utf16()), nullptr,
+        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) {
+        *error = QStringLiteral("cannot load ") + exe;
+        return {};
+    }
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    if (!found) {
+        FreeLibrary(module);
+        *error = QStringLiteral("no manifest resource (RT_MANIFEST, id 1)");
+        return {};
+    }
+    const auto *data = static_cast<const char *>(LockResource(LoadResource(module, found)));
+    const QByteArray xml(data, int(SizeofResource(module, found)));
+    FreeLibrary(module);
+
+    std::vector<ManifestElement> elements;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            elements.push_back({ reader.namespaceUri().toString(), reader.name().toString(), reader.attributes(), {} });
+        } else if (reader.isCharacters() && !reader.isWhitespace() && !elements.empty()) {
+            elements.back().text += reader.text();
+        }
+    }
+    if (reader.hasError())
+        *error
+            = QStringLiteral("the manifest is not XML: line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
+    return elements;
+}
+
+const QString asmV3 = QStringLiteral("urn:schemas-microsoft-com:asm.v3");
+const QString compatibility = QStringLiteral("urn:schemas-microsoft-com:compatibility.v1");
 
 } // namespace
 
@@ -66,6 +113,60 @@ private slots:
                                          .arg(w, 8, 16, QLatin1Char('0'))));
             }
         }
+    }
+
+    // Each row: an element (namespace, name) that must be in the manifest,
+    // with that value in the attribute, or as its text where no attribute is
+    // named.
+    void manifest_data()
+    {
+        QTest::addColumn<QString>("ns");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("Windows 10 and 11") << compatibility << QStringLiteral("supportedOS") << QStringLiteral("Id")
+                                           << QStringLiteral("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}");
+        QTest::newRow("Windows 8.1") << compatibility << QStringLiteral("supportedOS") << QStringLiteral("Id")
+                                     << QStringLiteral("{1f676c76-80e1-4239-95bb-83d0f6d0da78}");
+        QTest::newRow("Windows 8") << compatibility << QStringLiteral("supportedOS") << QStringLiteral("Id")
+                                   << QStringLiteral("{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}");
+        QTest::newRow("Windows 7") << compatibility << QStringLiteral("supportedOS") << QStringLiteral("Id")
+                                   << QStringLiteral("{35138b9a-5d96-4fbd-8e2d-a2440225f93a}");
+        QTest::newRow("asInvoker") << asmV3 << QStringLiteral("requestedExecutionLevel") << QStringLiteral("level")
+                                   << QStringLiteral("asInvoker");
+        QTest::newRow("no UI access") << asmV3 << QStringLiteral("requestedExecutionLevel")
+                                      << QStringLiteral("uiAccess") << QStringLiteral("false");
+        QTest::newRow("dpiAware") << QStringLiteral("http://schemas.microsoft.com/SMI/2005/WindowsSettings")
+                                  << QStringLiteral("dpiAware") << QString() << QStringLiteral("true/pm");
+        QTest::newRow("dpiAwareness") << QStringLiteral("http://schemas.microsoft.com/SMI/2016/WindowsSettings")
+                                      << QStringLiteral("dpiAwareness") << QString()
+                                      << QStringLiteral("PerMonitorV2,PerMonitor");
+        QTest::newRow("activeCodePage") << QStringLiteral("http://schemas.microsoft.com/SMI/2019/WindowsSettings")
+                                        << QStringLiteral("activeCodePage") << QString() << QStringLiteral("UTF-8");
+    }
+
+    void manifest()
+    {
+        QFETCH(QString, ns);
+        QFETCH(QString, element);
+        QFETCH(QString, attribute);
+        QFETCH(QString, value);
+        QString error;
+        const std::vector<ManifestElement> elements = manifestElements(&error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList seen;
+        for (const ManifestElement &e : elements) {
+            if (e.ns != ns || e.name != element)
+                continue;
+            const QString got = attribute.isEmpty() ? e.text.trimmed() : e.attributes.value(attribute).toString();
+            if (got == value)
+                return;
+            seen << QStringLiteral("\"%1\"").arg(got);
+        }
+        QFAIL(
+            qPrintable(QStringLiteral("no <%1%2> \"%3\" in {%4}; found: %5")
+                           .arg(element, attribute.isEmpty() ? QString() : QStringLiteral(" ") + attribute, value, ns,
+                               seen.isEmpty() ? QStringLiteral("no such element") : seen.join(QStringLiteral(", ")))));
     }
 
     void version()
