@@ -62,6 +62,7 @@ int run(int argc, char **argv)
         std::fprintf(stderr, "kalovin: %s\n", qPrintable(problem));
         return 1;
     }
+    ui::prepareUiFont();
     // The program reads no command line: Qt gets only the program's name, so
     // that -style, -reverse, -qwindowgeometry and the like change nothing.
     int qtArgc = 1;
