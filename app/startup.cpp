@@ -6,8 +6,9 @@
 #include "style.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
@@ -15,6 +16,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <vector>
 
 // The icons are built into this static library, and nothing else refers to
 // them: without this the linker leaves them out of the program.
@@ -22,17 +24,44 @@ static void initResources() { Q_INIT_RESOURCE(kalovin); }
 
 namespace kalovin {
 
+namespace {
+
+// An XPM image from its C source: Qt reads the array of its quoted lines
+// itself. (QImageReader asks the image plugins first whether one of them
+// takes the format, even told it is XPM: left to detect it, it loads every
+// one of them, gif, ico, jpeg with libjpeg; told, it still opens and reads
+// each plugin's file.)
+QImage xpmImage(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray source = file.readAll();
+    QList<QByteArray> lines;
+    for (qsizetype open = source.indexOf('"'); open >= 0; open = source.indexOf('"', open + 1)) {
+        const qsizetype close = source.indexOf('"', open + 1);
+        if (close < 0)
+            break;
+        lines.append(source.mid(open + 1, close - open - 1));
+        open = close;
+    }
+    if (lines.isEmpty())
+        return {};
+    std::vector<const char *> xpm;
+    for (const QByteArray &line : lines)
+        xpm.push_back(line.constData());
+    return QImage(xpm.data());
+}
+
+} // namespace
+
 QIcon applicationIcon()
 {
     initResources();
     QIcon icon;
-    // Read as XPM and nothing else: left to detect the format, Qt loads every
-    // image plugin (gif, ico, jpeg with libjpeg) at start-up to ask them first.
-    for (const char *size : { "32", "16" }) {
-        QImageReader reader(QStringLiteral(":/kalovin/kalovin-%1.xpm").arg(QLatin1String(size)), "xpm");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
+    for (const char *size : { "32", "16" })
+        icon.addPixmap(
+            QPixmap::fromImage(xpmImage(QStringLiteral(":/kalovin/kalovin-%1.xpm").arg(QLatin1String(size)))));
     return icon;
 }
 
@@ -62,6 +91,7 @@ int run(int argc, char **argv)
         std::fprintf(stderr, "kalovin: %s\n", qPrintable(problem));
         return 1;
     }
+    ui::prepareUiFont();
     // The program reads no command line: Qt gets only the program's name, so
     // that -style, -reverse, -qwindowgeometry and the like change nothing.
     int qtArgc = 1;

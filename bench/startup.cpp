@@ -8,9 +8,16 @@
 // DamageNotify. Peak RSS is VmHWM one second after the map. The targets run
 // interleaved, round after round, so a drift of the machine hits them alike.
 //
+// kalovin and its two floors run a second time on a second Xvfb that has the
+// services of a desktop session (session.h): there Qt also connects its
+// accessibility bridge and loads the input method's plugin. Those rounds are
+// interleaved with the bare ones.
+//
 //   kalovin-startup --kalovin PATH --floor PATH [--labels PATH] [--runs N]
-//                   [--idle-runs N] [--idle-seconds S] [--no-peers] [--log FILE]
+//                   [--idle-runs N] [--idle-seconds S] [--no-peers]
+//                   [--no-session] [--log FILE]
 
+#include "session.h"
 #include "table.h"
 
 #include <xcb/damage.h>
@@ -23,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -78,14 +86,18 @@ std::string findInPath(const std::string &program)
     return {};
 }
 
+class Bench;
+
 struct Target {
-    Target(std::string n, std::vector<std::string> a)
+    Target(std::string n, std::vector<std::string> a, Bench *b)
         : name(std::move(n))
         , argv(std::move(a))
+        , bench(b)
     {
     }
     std::string name;
     std::vector<std::string> argv;
+    Bench *bench; // the display, and the environment, it starts in
     std::vector<double> startMs, rssMiB, idleCpuMs, idleWakeups;
     int failures = 0;
 };
@@ -139,11 +151,36 @@ private:
     std::string display_;
 };
 
+// The children's environment: ours, on the private display, in the UTF-8 C
+// locale, with no other display or platform chosen, and none of a desktop
+// session's services (a session bus, an accessibility bus, an input method)
+// that the caller's desktop may have.
+std::vector<std::string> bareEnv(const std::string &display)
+{
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) {
+        const std::string var = *e;
+        bool keep = true;
+        for (const char *drop :
+            { "DISPLAY=", "WAYLAND_DISPLAY=", "LANG=", "LANGUAGE=", "LC_", "QT_QPA_PLATFORM=", "QT_SCALE_FACTOR=",
+                "QT_STYLE_OVERRIDE=", "XAUTHORITY=", "SESSION_MANAGER=", "DBUS_SESSION_BUS_ADDRESS=",
+                "XDG_RUNTIME_DIR=", "AT_SPI_BUS_ADDRESS=", "NO_AT_BRIDGE=", "QT_ACCESSIBILITY=",
+                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=", "QT_IM_MODULE=", "XMODIFIERS=", "GTK_IM_MODULE=" })
+            keep = keep && var.rfind(drop, 0) != 0;
+        if (keep)
+            env.push_back(var);
+    }
+    env.push_back("DISPLAY=" + display);
+    env.push_back("LANG=C.UTF-8");
+    return env;
+}
+
 class Bench {
 public:
-    Bench(const std::string &display, std::string log)
+    Bench(const std::string &display, std::string log, std::vector<std::string> env)
         : display_(display)
         , log_(std::move(log))
+        , env_(std::move(env))
     {
         conn_ = xcb_connect(display.c_str(), nullptr);
         if (xcb_connection_has_error(conn_))
@@ -157,21 +194,6 @@ public:
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
         sync();
-
-        // The children's environment: ours, on the private display, in the
-        // UTF-8 C locale, with no other display or platform chosen.
-        for (char **e = environ; *e; ++e) {
-            const std::string var = *e;
-            for (const char *drop : { "DISPLAY=", "WAYLAND_DISPLAY=", "LANG=", "LANGUAGE=", "LC_", "QT_QPA_PLATFORM=",
-                     "QT_SCALE_FACTOR=", "QT_STYLE_OVERRIDE=", "XAUTHORITY=", "SESSION_MANAGER=" }) {
-                if (var.rfind(drop, 0) == 0)
-                    goto skip;
-            }
-            env_.push_back(var);
-        skip:;
-        }
-        env_.push_back("DISPLAY=" + display);
-        env_.push_back("LANG=C.UTF-8");
     }
     ~Bench() { xcb_disconnect(conn_); }
 
@@ -363,6 +385,33 @@ private:
     std::vector<std::string> env_;
 };
 
+// The start-up and peak memory rows of one environment: the ratios are to its
+// blank window, and the text floor's row says how kalovin compares with it.
+// kalovin's targets come with whether this run met them; an empty one is none.
+void printRows(const char *title, const std::vector<const Target *> &set, const std::string &startTarget, bool startMet,
+    const std::string &rssTarget, bool rssMet)
+{
+    const Target &floor = *set[0];
+    const Target &app = *set[1];
+    for (const bool memory : { false, true }) {
+        bench::section(memory ? "   Peak RSS (VmHWM one second after the map)" : title);
+        const auto values = [memory](const Target &t) { return memory ? t.rssMiB : t.startMs; };
+        const char *unit = memory ? "MiB" : "ms";
+        const double floorMedian = bench::stats(values(floor)).median;
+        const double appMedian = bench::stats(values(app)).median;
+        for (const Target *t : set) {
+            const bench::Stats s = bench::stats(values(*t));
+            const std::string &target = memory ? rssTarget : startTarget;
+            if (t == &app && !target.empty())
+                bench::row(t->name, s, unit, floorMedian, target, bench::verdict(memory ? rssMet : startMet));
+            else if (t->name.find("text floor") != std::string::npos)
+                bench::row(t->name, s, unit, floorMedian, versus(appMedian, s.median));
+            else
+                bench::row(t->name, s, unit, floorMedian);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -370,7 +419,7 @@ int main(int argc, char **argv)
     std::string kalovin, floorBinary, labels, log = "/dev/null";
     int runs = 20, idleRuns = 3;
     double idleSeconds = 5;
-    bool peers = true;
+    bool peers = true, inSession = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&]() -> std::string {
@@ -392,6 +441,8 @@ int main(int argc, char **argv)
             idleSeconds = std::atof(value().c_str());
         else if (a == "--no-peers")
             peers = false;
+        else if (a == "--no-session")
+            inSession = false;
         else if (a == "--log")
             log = value();
         else
@@ -399,80 +450,94 @@ int main(int argc, char **argv)
     }
     if (kalovin.empty() || floorBinary.empty())
         fail("usage: kalovin-startup --kalovin PATH --floor PATH [--labels PATH] [--runs N] [--idle-runs N] "
-             "[--idle-seconds S] "
-             "[--no-peers] [--log FILE]");
-
-    std::vector<Target> targets;
-    targets.emplace_back("blank Qt 6 QWidget window (floor)", std::vector<std::string> { floorBinary });
-    targets.emplace_back("kalovin", std::vector<std::string> { kalovin });
-    if (!labels.empty())
-        targets.emplace_back("its text in 2 plain QLabels (text floor)", std::vector<std::string> { labels });
-    if (peers) {
-        if (const std::string yad = findInPath("yad"); !yad.empty())
-            targets.emplace_back("yad --color", std::vector<std::string> { yad, "--color" });
-        if (const std::string zenity = findInPath("zenity"); !zenity.empty())
-            targets.emplace_back("zenity --color-selection", std::vector<std::string> { zenity, "--color-selection" });
-    }
+             "[--idle-seconds S] [--no-peers] [--no-session] [--log FILE]");
+    inSession = inSession && runs > 0;
 
     Xvfb xvfb;
-    Bench bench(xvfb.display(), log);
-
-    if (runs == 0) // the idle cost alone: kalovin and the floor
-        targets.erase(targets.begin() + 2, targets.end());
-    // One round unrecorded: the page cache and fontconfig's cache warm up.
-    for (Target &t : targets)
-        bench.run(t, false, 0);
-    for (int round = 0; round < runs; ++round) {
-        for (std::size_t i = 0; i < targets.size(); ++i)
-            bench.run(targets[(i + round) % targets.size()], true, 0);
+    Bench bare(xvfb.display(), log, bareEnv(xvfb.display()));
+    // The session's own display: the AT-SPI bus launcher marks the root
+    // window of the display it serves, and the bare rounds must not see that.
+    std::optional<Xvfb> sessionXvfb;
+    std::optional<bench::Session> session;
+    std::optional<Bench> desktop;
+    if (inSession) {
+        sessionXvfb.emplace();
+        try {
+            session.emplace(bareEnv(sessionXvfb->display()));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "kalovin-startup: %s\n", e.what());
+            return 1; // the X servers go with their objects
+        }
+        desktop.emplace(sessionXvfb->display(), log, session->env());
     }
+
+    // A deque: the rows below keep pointers to its elements.
+    std::deque<Target> targets;
+    std::vector<const Target *> bareRows, sessionRows;
+    const auto add = [&](std::vector<const Target *> &rows, const std::string &name, std::vector<std::string> argv,
+                         Bench *where) { rows.push_back(&targets.emplace_back(name, std::move(argv), where)); };
+    const std::string floorName = "blank Qt 6 QWidget window (floor)";
+    const std::string labelsName = "its text in 2 plain QLabels (text floor)";
+    add(bareRows, floorName, { floorBinary }, &bare);
+    add(bareRows, "kalovin", { kalovin }, &bare);
+    if (runs > 0 && !labels.empty())
+        add(bareRows, labelsName, { labels }, &bare);
+    const Target *yad = nullptr;
+    if (runs > 0 && peers) {
+        if (const std::string path = findInPath("yad"); !path.empty()) {
+            add(bareRows, "yad --color", { path, "--color" }, &bare);
+            yad = bareRows.back();
+        }
+        if (const std::string path = findInPath("zenity"); !path.empty())
+            add(bareRows, "zenity --color-selection", { path, "--color-selection" }, &bare);
+    }
+    if (inSession) {
+        add(sessionRows, floorName, { floorBinary }, &*desktop);
+        add(sessionRows, "kalovin", { kalovin }, &*desktop);
+        if (!labels.empty())
+            add(sessionRows, labelsName, { labels }, &*desktop);
+    }
+
+    // One round unrecorded: the page cache, fontconfig's cache and the
+    // session's services warm up.
+    for (Target &t : targets)
+        t.bench->run(t, false, 0);
+    for (int round = 0; round < runs; ++round) {
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            Target &t = targets[(i + static_cast<std::size_t>(round)) % targets.size()];
+            t.bench->run(t, true, 0);
+        }
+    }
+    // The idle cost: kalovin and the floor on the bare display.
     for (int round = 0; round < idleRuns; ++round) {
         for (std::size_t i = 0; i < 2; ++i)
-            bench.run(targets[(i + round) % 2], false, idleSeconds);
+            bare.run(targets[(i + static_cast<std::size_t>(round)) % 2], false, idleSeconds);
     }
 
-    Target &floor = targets[0];
-    Target &app = targets[1];
-    const Target *yad = nullptr;
-    for (const Target &t : targets) {
-        if (t.name.rfind("yad", 0) == 0)
-            yad = &t;
-    }
-    const bench::Stats floorStart = bench::stats(floor.startMs);
-    const bench::Stats floorRss = bench::stats(floor.rssMiB);
-    const bench::Stats appRss = bench::stats(app.rssMiB);
-
+    const Target &floor = targets[0];
+    const Target &app = targets[1];
     if (runs > 0) {
         bench::header();
-        bench::section("1. Start-up: exec to first frame (Xvfb, no window manager, LANG=C.UTF-8)");
-        for (const Target &t : targets) {
-            const bench::Stats s = bench::stats(t.startMs);
-            if (&t == &app) {
-                bool met = s.median <= 1.5 * floorStart.median;
-                std::string target = "<= 1.5x floor";
-                if (yad) {
-                    const double yadMedian = bench::stats(yad->startMs).median;
-                    met = met && s.median < 0.5 * yadMedian;
-                    target += ", < 0.5x yad (" + bench::number(0.5 * yadMedian) + " ms)";
-                }
-                bench::row(t.name, s, "ms", floorStart.median, target, bench::verdict(met));
-            } else if (t.name.find("text floor") != std::string::npos) {
-                bench::row(t.name, s, "ms", floorStart.median, versus(bench::stats(app.startMs).median, s.median));
-            } else {
-                bench::row(t.name, s, "ms", floorStart.median);
-            }
+        const double floorStart = bench::stats(floor.startMs).median;
+        const double appStart = bench::stats(app.startMs).median;
+        bool met = appStart <= 1.5 * floorStart;
+        std::string target = "<= 1.5x floor";
+        if (yad) {
+            const double yadMedian = bench::stats(yad->startMs).median;
+            met = met && appStart < 0.5 * yadMedian;
+            target += ", < 0.5x yad (" + bench::number(0.5 * yadMedian) + " ms)";
         }
-        bench::section("   Peak RSS (VmHWM one second after the map)");
-        for (const Target &t : targets) {
-            const bench::Stats s = bench::stats(t.rssMiB);
-            if (&t == &app)
-                bench::row(t.name, s, "MiB", floorRss.median, "<= 1.3x floor",
-                    bench::verdict(appRss.median <= 1.3 * floorRss.median));
-            else if (t.name.find("text floor") != std::string::npos)
-                bench::row(t.name, s, "MiB", floorRss.median, versus(appRss.median, s.median));
-            else
-                bench::row(t.name, s, "MiB", floorRss.median);
-        }
+        printRows("1. Start-up: exec to first frame (Xvfb, no window manager, LANG=C.UTF-8)", bareRows, target, met,
+            "<= 1.3x floor", bench::stats(app.rssMiB).median <= 1.3 * bench::stats(floor.rssMiB).median);
+    }
+    if (sessionRows.size() > 2) {
+        const double appStart = bench::stats(sessionRows[1]->startMs).median;
+        const double textStart = bench::stats(sessionRows[2]->startMs).median;
+        printRows("1b. Start-up inside a desktop session's services (D-Bus session bus, AT-SPI bus, fcitx5)",
+            sessionRows, "<= 1.1x text floor", appStart <= 1.1 * textStart, "", false);
+    } else if (!sessionRows.empty()) {
+        printRows("1b. Start-up inside a desktop session's services (D-Bus session bus, AT-SPI bus, fcitx5)",
+            sessionRows, "", false, "", false);
     }
     if (idleRuns > 0) {
         char title[96];
@@ -488,10 +553,15 @@ int main(int argc, char **argv)
     }
     for (const Target &t : targets) {
         if (t.failures)
-            std::fprintf(stderr, "kalovin-startup: %s: %d run(s) showed no frame\n", t.name.c_str(), t.failures);
+            std::fprintf(stderr, "kalovin-startup: %s%s: %d run(s) showed no frame\n", t.name.c_str(),
+                t.bench == &bare ? "" : " (inside the session)", t.failures);
     }
-    if (runs > 0 && (app.startMs.empty() || floor.startMs.empty()))
-        return 1;
+    if (runs > 0) {
+        for (const Target &t : targets) {
+            if ((&t == &floor || &t == &app || t.bench != &bare) && t.startMs.empty())
+                return 1;
+        }
+    }
     if (idleRuns > 0 && (app.idleCpuMs.empty() || floor.idleCpuMs.empty()))
         return 1;
     return 0;

@@ -21,6 +21,12 @@ QPalette classicPalette();
 // and style_win.cpp.
 QFont japaneseUiFont();
 
+// Starts the fontconfig query of japaneseUiFont() on a thread of its own, so
+// that fontconfig reads its configuration and caches while Qt connects to
+// the display; japaneseUiFont() then waits for the answer. Call it once,
+// before QApplication is made. Where there is no fontconfig it does nothing.
+void prepareUiFont();
+
 // The application's palette, for what has none of its own (the message
 // boxes): on Windows the light palette of a Linux desktop without a theme;
 // elsewhere the desktop's stands. Call it once the style is set.

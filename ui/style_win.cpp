@@ -17,6 +17,8 @@ QFont japaneseUiFont()
     return font;
 }
 
+void prepareUiFont() { }
+
 void setPlatformPalette()
 {
     // The light palette of a Linux desktop without a theme, so that the

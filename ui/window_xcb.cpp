@@ -24,9 +24,13 @@ xcb_connection_t *x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
+xcb_intern_atom_cookie_t askAtom(xcb_connection_t *c, const char *name)
 {
-    const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    return xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+}
+
+xcb_atom_t atom(xcb_connection_t *c, xcb_intern_atom_cookie_t cookie)
+{
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -40,8 +44,12 @@ void skipTaskbar(QWidget *window)
     if (!c)
         return;
     const xcb_window_t id = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    // Both names asked before either answer is awaited: one round trip to
+    // the server instead of two, on the way to the window's first map.
+    const auto stateCookie = askAtom(c, "_NET_WM_STATE");
+    const auto skipCookie = askAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t state = atom(c, stateCookie);
+    const xcb_atom_t skip = atom(c, skipCookie);
     if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE)
         return;
 
