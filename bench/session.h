@@ -22,6 +22,24 @@
 
 namespace bench {
 
+// The first line a program writes to fd (a pipe), without its newline;
+// empty if none came within ten seconds or the pipe closed first. Closes fd.
+inline std::string readFirstLine(int fd)
+{
+    std::string text;
+    pollfd p { fd, POLLIN, 0 };
+    while (text.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
+        char buf[256];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    const std::size_t end = text.find('\n');
+    return end == std::string::npos ? std::string() : text.substr(0, end);
+}
+
 // Starts argv[0] (looked up in PATH) with the environment env; its standard
 // output goes to outFd (-1: /dev/null), its standard error to /dev/null.
 inline pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, int outFd = -1)
@@ -172,18 +190,9 @@ private:
             fail("pipe");
         bus_ = spawn({ "dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1" }, env_, fds[1]);
         close(fds[1]);
-        pollfd p { fds[0], POLLIN, 0 };
-        while (address_.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
-            char buf[256];
-            const ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0)
-                break;
-            address_.append(buf, static_cast<std::size_t>(n));
-        }
-        close(fds[0]);
-        if (address_.find('\n') == std::string::npos)
+        address_ = readFirstLine(fds[0]);
+        if (address_.empty())
             fail("dbus-daemon did not start (is the dbus-daemon package installed?)");
-        address_.resize(address_.find('\n'));
     }
 
     // Asks the bus, without starting anything, until `name` has an owner.

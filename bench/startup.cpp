@@ -125,19 +125,10 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        std::string number;
-        pollfd p { fds[0], POLLIN, 0 };
-        while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
-            char buf[16];
-            const ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0)
-                break;
-            number.append(buf, static_cast<std::size_t>(n));
-        }
-        close(fds[0]);
-        if (number.find('\n') == std::string::npos)
+        const std::string number = bench::readFirstLine(fds[0]);
+        if (number.empty())
             fail("Xvfb did not start (is the xvfb package installed?)");
-        display_ = ":" + number.substr(0, number.find('\n'));
+        display_ = ":" + number;
     }
     ~Xvfb()
     {
