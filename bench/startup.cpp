@@ -273,8 +273,7 @@ public:
         if (!ok)
             ++t.failures;
 
-        kill(pid, SIGTERM);
-        waitForExit(pid);
+        bench::stop(pid);
         // Let the server tear the window down before the next start.
         const Clock::time_point gone = Clock::now() + std::chrono::seconds(3);
         while (mapped != XCB_WINDOW_NONE) {
@@ -312,17 +311,6 @@ private:
             pollfd p { xcb_get_file_descriptor(conn_), POLLIN, 0 };
             poll(&p, 1, static_cast<int>(left) + 1);
         }
-    }
-
-    static void waitForExit(pid_t pid)
-    {
-        for (int i = 0; i < 300; ++i) {
-            if (waitpid(pid, nullptr, WNOHANG) == pid)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
     }
 
     static double peakRssMiB(pid_t pid)
