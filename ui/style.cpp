@@ -6,9 +6,25 @@
 #include <QStyleOption>
 #include <qdrawutil.h>
 
-#include <iterator>
-
 namespace kalovin::ui {
+
+namespace {
+
+void setRole(QPalette &palette, QPalette::ColorRole role, QRgb normal, QRgb disabled)
+{
+    palette.setColor(QPalette::Active, role, QColor::fromRgba(normal));
+    palette.setColor(QPalette::Inactive, role, QColor::fromRgba(normal));
+    palette.setColor(QPalette::Disabled, role, QColor::fromRgba(disabled));
+}
+
+// Where Qt has the role (asked of QPalette itself, so one source serves every Qt).
+template <typename Palette> void setAccent(Palette &palette, QRgb normal, QRgb disabled)
+{
+    if constexpr (requires { Palette::Accent; })
+        setRole(palette, Palette::Accent, normal, disabled);
+}
+
+} // namespace
 
 QPalette classicPalette()
 {
@@ -41,14 +57,12 @@ QPalette classicPalette()
         { QPalette::ToolTipText, 0xFF000000, 0xFF000000 },
         { QPalette::PlaceholderText, 0x80000000, 0x80000000 },
     };
-    static_assert(std::size(roles) == QPalette::NColorRoles);
     QPalette palette;
-    for (const Role &r : roles) {
-        const QColor normal = QColor::fromRgba(r.normal);
-        palette.setColor(QPalette::Active, r.role, normal);
-        palette.setColor(QPalette::Inactive, r.role, normal);
-        palette.setColor(QPalette::Disabled, r.role, QColor::fromRgba(r.disabled));
-    }
+    for (const Role &r : roles)
+        setRole(palette, r.role, r.normal, r.disabled);
+    // Qt 6.6 added Accent, which Fusion takes from Highlight; a desktop's
+    // accent colour must not reach the window either.
+    setAccent(palette, 0xFF308CC6, 0xFF919191);
     return palette;
 }
 
