@@ -4,6 +4,7 @@
 // display_win.cpp.
 
 #include <QString>
+#include <QStringList>
 
 namespace kalovin::ui {
 
@@ -11,5 +12,10 @@ namespace kalovin::ui {
 // Wayland are there and usable, as X11 honours the window's place and
 // task-bar hint), or says in one sentence why no display can be used.
 QString chooseDisplay();
+
+// X11 and Wayland: the folders Qt takes its platform plugins from, and
+// whether a plugin in them serves the platform `key` ("wayland", "xcb").
+QStringList platformPluginFolders();
+bool platformPluginFound(const QStringList &folders, const QString &key);
 
 } // namespace kalovin::ui

@@ -5,10 +5,14 @@
 #include "display.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QPluginLoader>
 #include <QStringList>
 
 #include <cerrno>
@@ -138,8 +142,9 @@ QString x11Problem(const QByteArray &name)
     return shown + QStringLiteral(": the connection to the X server failed");
 }
 
-// Why the Wayland display `name` cannot be used, or empty.
-QString waylandProblem(const QByteArray &name)
+// Why the Wayland display `name` cannot be used through the platform `key`
+// ("wayland", "wayland-egl"), or empty.
+QString waylandProblem(const QByteArray &name, const QString &key)
 {
     const QString shown = QStringLiteral("Wayland display \"%1\"").arg(QString::fromLocal8Bit(name));
     QByteArray path = name;
@@ -151,14 +156,45 @@ QString waylandProblem(const QByteArray &name)
     }
     if (!unixListening(path, false))
         return shown + QStringLiteral(": nothing is listening at %1").arg(QString::fromLocal8Bit(path));
-    const QString plugin
-        = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so");
-    if (!QFile::exists(plugin))
+    if (!platformPluginFound(platformPluginFolders(), key))
         return shown + QStringLiteral(": Qt's Wayland plugin is missing (install qt6-wayland)");
     return {};
 }
 
 } // namespace
+
+QStringList platformPluginFolders()
+{
+    // Where Qt looks for its platform plugins: QT_QPA_PLATFORM_PLUGIN_PATH,
+    // then "platforms" in each of its library paths.
+    QStringList folders;
+    const QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    if (!own.isEmpty())
+        folders << own;
+    for (const QString &path : QCoreApplication::libraryPaths())
+        folders << path + QStringLiteral("/platforms");
+    return folders;
+}
+
+bool platformPluginFound(const QStringList &folders, const QString &key)
+{
+    // Each plugin is asked for the platform names it serves, as Qt itself
+    // chooses one: the file names have changed between releases (Qt 6.4's
+    // libqwayland-generic.so is libqwayland.so in later ones).
+    for (const QString &folder : folders) {
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
+            if (!QLibrary::isLibrary(file.fileName()))
+                continue;
+            const QJsonObject meta = QPluginLoader(file.filePath()).metaData();
+            const QJsonArray keys = meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
+            for (const QJsonValue &k : keys) {
+                if (k.toString().compare(key, Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
 
 QString chooseDisplay()
 {
@@ -175,7 +211,7 @@ QString chooseDisplay()
             if (name == QLatin1String("xcb"))
                 candidates << QStringLiteral("xcb");
             else if (name.startsWith(QLatin1String("wayland")))
-                candidates << QStringLiteral("wayland");
+                candidates << name;
             else
                 return {};
         }
@@ -198,7 +234,7 @@ QString chooseDisplay()
             problems << (isX11 ? QStringLiteral("DISPLAY is not set") : QStringLiteral("WAYLAND_DISPLAY is not set"));
             continue;
         }
-        const QString problem = isX11 ? x11Problem(name) : waylandProblem(name);
+        const QString problem = isX11 ? x11Problem(name) : waylandProblem(name, platform);
         if (problem.isEmpty()) {
             // Both set: Qt is told which one works, or it would try Wayland
             // first and stay there.

@@ -4,8 +4,11 @@
 // why, and status 1: no abort, no core file, none of Qt's plugin advice.
 // Core dumps are enabled in the program, and it runs in a folder of its own
 // where a core file would land.
+#include "display.h"
+
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +38,8 @@ private slots:
     void cleanupTestCase();
     void unusable_data();
     void unusable();
+    void pluginFound_data();
+    void pluginFound();
 
 private:
     bool writeCookie(const QString &file, const QString &display);
@@ -154,6 +159,57 @@ void TstDisplay::unusable()
         QVERIFY2(err.contains(fill(part)), qPrintable(QStringLiteral("no \"%1\"; ").arg(fill(part)) + context));
     QVERIFY2(QDir(cwd.path()).entryList(QDir::Files).isEmpty(),
         qPrintable("files left in its folder: " + QDir(cwd.path()).entryList(QDir::Files).join(u' ')));
+}
+
+// Qt's platform plugins are known by the platforms they serve, whatever their
+// files are called: Qt 6.4's Wayland plugin is libqwayland-generic.so, later
+// releases' libqwayland.so. Folders of copies under other names stand in.
+void TstDisplay::pluginFound_data()
+{
+    QTest::addColumn<QString>("folder"); // what goes into it: all, xcb as wayland, junk, none
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("wayland among Qt's own") << "qt" << "wayland" << true;
+    QTest::newRow("wayland, every file renamed") << "renamed" << "wayland" << true;
+    QTest::newRow("xcb, every file renamed") << "renamed" << "xcb" << true;
+    QTest::newRow("case as Qt takes it") << "renamed" << "Wayland" << true;
+    QTest::newRow("xcb under the old Wayland name") << "impostor" << "wayland" << false;
+    QTest::newRow("the impostor serves xcb") << "impostor" << "xcb" << true;
+    QTest::newRow("not a plugin, named like one") << "junk" << "wayland" << false;
+    QTest::newRow("no plugins at all") << "empty" << "wayland" << false;
+}
+
+void TstDisplay::pluginFound()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, key);
+    QFETCH(bool, found);
+
+    const QDir qt(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    const QString xcb = qt.filePath(QStringLiteral("libqxcb.so"));
+    QVERIFY2(QFile::exists(xcb), qPrintable("no " + xcb + " to copy"));
+    if (folder == QLatin1String("qt")) {
+        QCOMPARE(kalovin::ui::platformPluginFound({ qt.path() }, key), found);
+        return;
+    }
+    QTemporaryDir made;
+    QVERIFY(made.isValid());
+    const QDir dir(made.path());
+    if (folder == QLatin1String("renamed")) {
+        int n = 0;
+        for (const QString &name : qt.entryList(QDir::Files))
+            QVERIFY(QFile::copy(qt.filePath(name), dir.filePath(QStringLiteral("libplugin%1.so").arg(++n))));
+        QVERIFY2(n > 1, "Qt has no platform plugins to copy");
+    } else if (folder == QLatin1String("impostor")) {
+        QVERIFY(QFile::copy(xcb, dir.filePath(QStringLiteral("libqwayland-generic.so"))));
+        QVERIFY(QFile::copy(xcb, dir.filePath(QStringLiteral("libqwayland.so"))));
+    } else if (folder == QLatin1String("junk")) {
+        QFile file(dir.filePath(QStringLiteral("libqwayland.so")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not an ELF file\n");
+    }
+    QCOMPARE(kalovin::ui::platformPluginFound({ made.path() }, key), found);
 }
 
 QTEST_GUILESS_MAIN(TstDisplay)
