@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 # The tree remembers the set-up it was configured for (scripts/configure).
 configure = scripts/configure $(BUILD)
 
-.PHONY: all build run test test-desktop screenshot package bench fuzz soak asan clean windows test-windows release format format-check
+.PHONY: all build run test test-debian test-desktop screenshot package bench fuzz soak asan clean windows test-windows release format format-check
 
 all: build
 
@@ -27,6 +27,15 @@ test:
 
 test-desktop:
 	@scripts/test-desktop
+
+# `make run` and `make test` in a fresh minimal root of another Debian
+# release, and the package installed in a second one (scripts/test-debian):
+# RELEASE=bookworm, trixie (the default) or forky; ORDER=test-run for
+# `make test` first.
+RELEASE ?= trixie
+ORDER ?= run-test
+test-debian:
+	@scripts/test-debian $(RELEASE) $(ORDER)
 
 # The README's picture of the real window, made under Xvfb.
 screenshot: build
