@@ -123,10 +123,13 @@ QString x11Problem(const QByteArray &name)
         return shown + QStringLiteral(": the X server has no screen %1").arg(screen);
     if (!refusal.isEmpty()) {
         const QString cookies = authorityFile();
+        const QFileInfo file(cookies);
+        const QString what = !file.exists() ? QStringLiteral(", which does not exist")
+            : file.isDir()                  ? QStringLiteral(", which is a directory")
+                                            : QString();
         return shown
             + QStringLiteral(": the X server refused the connection (\"%1\"; cookies from %2%3)")
-                  .arg(QString::fromLocal8Bit(refusal), cookies,
-                      QFileInfo::exists(cookies) ? QString() : QStringLiteral(", which does not exist"));
+                  .arg(QString::fromLocal8Bit(refusal), cookies, what);
     }
     // Nothing said why: tell a display that nobody serves from a failed
     // connection.

@@ -8,7 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +29,28 @@ int freeDisplay(int from)
             return n;
     }
     return -1;
+}
+
+// The platform names starting with "wayland" that the plugins in Qt's
+// platforms folder say they serve: each is one Qt accepts in QT_QPA_PLATFORM.
+QStringList waylandPlatforms()
+{
+    QStringList names;
+    const QDir qt(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    for (const QString &file : qt.entryList(QDir::Files)) {
+        const QJsonArray keys = QPluginLoader(qt.filePath(file))
+                                    .metaData()
+                                    .value(QLatin1String("MetaData"))
+                                    .toObject()
+                                    .value(QLatin1String("Keys"))
+                                    .toArray();
+        for (const QJsonValue &key : keys) {
+            if (key.toString().startsWith(QLatin1String("wayland")))
+                names << key.toString();
+        }
+    }
+    names.removeDuplicates();
+    return names;
 }
 
 } // namespace
@@ -76,6 +101,7 @@ void TstDisplay::initTestCase()
     QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); }, 20000),
         "Xvfb made no socket");
     QDir(work.path()).mkpath(QStringLiteral("runtime"));
+    QVERIFY2(!waylandPlatforms().isEmpty(), "Qt has no Wayland platform plugin here (install qt6-wayland)");
 }
 
 void TstDisplay::cleanupTestCase()
@@ -102,14 +128,26 @@ void TstDisplay::unusable_data()
     QTest::newRow("XAUTHORITY missing") << QStringList { "DISPLAY=@SERVED@", "XAUTHORITY=@WORK@/none.auth" }
                                         << QStringList { "\"@SERVED@\"", "refused the connection",
                                                "@WORK@/none.auth, which does not exist" };
+    QTest::newRow("XAUTHORITY a directory") << QStringList { "DISPLAY=@SERVED@", "XAUTHORITY=@WORK@/runtime" }
+                                            << QStringList { "\"@SERVED@\"", "refused the connection",
+                                                   "@WORK@/runtime, which is a directory" };
     QTest::newRow("no such screen") << QStringList { "DISPLAY=@SERVED@.3", "XAUTHORITY=@WORK@/server.auth" }
                                     << QStringList { "\"@SERVED@.3\"", "no screen 3" };
+    // The server has one screen, 0.
+    QTest::newRow("screen one past the last") << QStringList { "DISPLAY=@SERVED@.1", "XAUTHORITY=@WORK@/server.auth" }
+                                              << QStringList { "\"@SERVED@.1\"", "no screen 1" };
     QTest::newRow("dead Wayland socket") << QStringList {
         "WAYLAND_DISPLAY=wayland-dead", "XDG_RUNTIME_DIR=@WORK@/runtime"
     } << QStringList { "Wayland display \"wayland-dead\"", "nothing is listening at @WORK@/runtime/wayland-dead" };
     QTest::newRow("both dead") << QStringList {
         "DISPLAY=" + staleName, "WAYLAND_DISPLAY=wayland-dead", "XDG_RUNTIME_DIR=@WORK@/runtime"
     } << QStringList { "\"" + staleName + "\"", "nothing is listening there", "nor Wayland display \"wayland-dead\"" };
+    // Every Wayland platform that Qt's plugins here offer, by name.
+    for (const QString &platform : waylandPlatforms())
+        QTest::newRow(qPrintable("QT_QPA_PLATFORM=" + platform + ", dead socket"))
+            << QStringList { "QT_QPA_PLATFORM=" + platform, "WAYLAND_DISPLAY=wayland-dead",
+                   "XDG_RUNTIME_DIR=@WORK@/runtime" }
+            << QStringList { "Wayland display \"wayland-dead\"", "nothing is listening at @WORK@/runtime/wayland-dead" };
     QTest::newRow("xcb chosen, only Wayland set")
         << QStringList { "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-dead", "XDG_RUNTIME_DIR=@WORK@/runtime" }
         << QStringList { "DISPLAY is not set" };
