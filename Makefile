@@ -60,11 +60,14 @@ release:
 clean:
 	rm -rf $(BUILD)
 
-# One formatting for every C++ file the repository tracks (clang-format 14,
-# .clang-format); format-check fails, naming the files, where it is not kept.
+# One formatting for every C++ file the repository tracks (.clang-format,
+# on which clang-format 14 to 21, Debian 12's to testing's, agree);
+# format-check fails, naming the files, where it is not kept, and where
+# clang-format is missing or cannot read the options.
 format:
 	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
 format-check:
+	@clang-format --dump-config >/dev/null || { echo "format-check: clang-format is missing or cannot read .clang-format" >&2; exit 1; }
 	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror 2>&1 | \
 	  awk -F: '/(warning|error): code should be clang-formatted/ { bad[$$1] = 1 } END { for (f in bad) print "not formatted: " f; exit length(bad) > 0 }'

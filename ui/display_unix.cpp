@@ -189,7 +189,8 @@ bool platformPluginFound(const QStringList &folders, const QString &key)
             if (!QLibrary::isLibrary(file.fileName()))
                 continue;
             const QJsonObject meta = QPluginLoader(file.filePath()).metaData();
-            const QJsonArray keys = meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
+            const QJsonArray keys
+                = meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
             for (const QJsonValue &k : keys) {
                 if (k.toString().compare(key, Qt::CaseInsensitive) == 0)
                     return true;

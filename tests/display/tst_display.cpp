@@ -128,9 +128,9 @@ void TstDisplay::unusable_data()
     QTest::newRow("XAUTHORITY missing") << QStringList { "DISPLAY=@SERVED@", "XAUTHORITY=@WORK@/none.auth" }
                                         << QStringList { "\"@SERVED@\"", "refused the connection",
                                                "@WORK@/none.auth, which does not exist" };
-    QTest::newRow("XAUTHORITY a directory") << QStringList { "DISPLAY=@SERVED@", "XAUTHORITY=@WORK@/runtime" }
-                                            << QStringList { "\"@SERVED@\"", "refused the connection",
-                                                   "@WORK@/runtime, which is a directory" };
+    QTest::newRow("XAUTHORITY a directory")
+        << QStringList { "DISPLAY=@SERVED@", "XAUTHORITY=@WORK@/runtime" }
+        << QStringList { "\"@SERVED@\"", "refused the connection", "@WORK@/runtime, which is a directory" };
     QTest::newRow("no such screen") << QStringList { "DISPLAY=@SERVED@.3", "XAUTHORITY=@WORK@/server.auth" }
                                     << QStringList { "\"@SERVED@.3\"", "no screen 3" };
     // The server has one screen, 0.
@@ -144,10 +144,9 @@ void TstDisplay::unusable_data()
     } << QStringList { "\"" + staleName + "\"", "nothing is listening there", "nor Wayland display \"wayland-dead\"" };
     // Every Wayland platform that Qt's plugins here offer, by name.
     for (const QString &platform : waylandPlatforms())
-        QTest::newRow(qPrintable("QT_QPA_PLATFORM=" + platform + ", dead socket"))
-            << QStringList { "QT_QPA_PLATFORM=" + platform, "WAYLAND_DISPLAY=wayland-dead",
-                   "XDG_RUNTIME_DIR=@WORK@/runtime" }
-            << QStringList { "Wayland display \"wayland-dead\"", "nothing is listening at @WORK@/runtime/wayland-dead" };
+        QTest::newRow(qPrintable("QT_QPA_PLATFORM=" + platform + ", dead socket")) << QStringList {
+            "QT_QPA_PLATFORM=" + platform, "WAYLAND_DISPLAY=wayland-dead", "XDG_RUNTIME_DIR=@WORK@/runtime"
+        } << QStringList { "Wayland display \"wayland-dead\"", "nothing is listening at @WORK@/runtime/wayland-dead" };
     QTest::newRow("xcb chosen, only Wayland set")
         << QStringList { "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-dead", "XDG_RUNTIME_DIR=@WORK@/runtime" }
         << QStringList { "DISPLAY is not set" };
@@ -208,14 +207,22 @@ void TstDisplay::pluginFound_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("found");
 
-    QTest::newRow("wayland among Qt's own") << "qt" << "wayland" << true;
-    QTest::newRow("wayland, every file renamed") << "renamed" << "wayland" << true;
-    QTest::newRow("xcb, every file renamed") << "renamed" << "xcb" << true;
-    QTest::newRow("case as Qt takes it") << "renamed" << "Wayland" << true;
-    QTest::newRow("xcb under the old Wayland name") << "impostor" << "wayland" << false;
-    QTest::newRow("the impostor serves xcb") << "impostor" << "xcb" << true;
-    QTest::newRow("not a plugin, named like one") << "junk" << "wayland" << false;
-    QTest::newRow("no plugins at all") << "empty" << "wayland" << false;
+    QTest::newRow("wayland among Qt's own") << "qt"
+                                            << "wayland" << true;
+    QTest::newRow("wayland, every file renamed") << "renamed"
+                                                 << "wayland" << true;
+    QTest::newRow("xcb, every file renamed") << "renamed"
+                                             << "xcb" << true;
+    QTest::newRow("case as Qt takes it") << "renamed"
+                                         << "Wayland" << true;
+    QTest::newRow("xcb under the old Wayland name") << "impostor"
+                                                    << "wayland" << false;
+    QTest::newRow("the impostor serves xcb") << "impostor"
+                                             << "xcb" << true;
+    QTest::newRow("not a plugin, named like one") << "junk"
+                                                  << "wayland" << false;
+    QTest::newRow("no plugins at all") << "empty"
+                                       << "wayland" << false;
 }
 
 void TstDisplay::pluginFound()
