@@ -56,9 +56,10 @@ void E2eLook::screenshot()
     Session run;
     const QString started = run.start(1);
     QVERIFY2(started.isEmpty(), qPrintable(started));
-    // Where the picture was made, the pointer stood where Xvfb starts it, in
-    // the middle of the screen: over 終了, which shows it in its lighter
-    // shade. Moved away and back, so that the window hears of it.
+    // `make screenshot` leaves the pointer where Xvfb starts it, in the
+    // middle of its 1024x768 screen: over 終了, which shows it in its
+    // lighter shade. The same point here, on a larger screen, reached from
+    // elsewhere so that the window hears of it.
     run.desk.move(QPoint(0, 0));
     run.desk.move(QPoint(1024, 768) / 2);
     Shot want;
