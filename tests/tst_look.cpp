@@ -6,8 +6,11 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QMetaEnum>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <functional>
 
 using namespace kalovin;
 using kalovin::test::Fixture;
@@ -21,6 +24,7 @@ private slots:
     void noControlSetsItsOwnFont();
     void readoutsHoldEveryValue();
     void desktopPaletteAndFontChangeNothing();
+    void everyColourRoleIsTheWindows();
 };
 
 // The set-up's dual-width gothic: half-width digits are half its full-width
@@ -114,6 +118,82 @@ void TestLook::desktopPaletteAndFontChangeNothing()
     QVERIFY(!plain.isNull());
     QVERIFY2(themed == plain, "a dark palette changes the window");
     QVERIFY2(later == plain, "a palette and a font set later change the window");
+}
+
+// Every colour role Qt has, asked of Qt so that a role a later release adds
+// counts too, in every colour group, is the window's own on the window and
+// each of its controls: a desktop palette that gives each its own colour,
+// before the window is made and after, reaches none of them.
+void TestLook::everyColourRoleIsTheWindows()
+{
+    const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+    QVERIFY(roles.keyCount() > QPalette::NColorRoles);
+    const QMetaEnum groupNames = QMetaEnum::fromType<QPalette::ColorGroup>();
+    const QPalette::ColorGroup groups[] = { QPalette::Active, QPalette::Inactive, QPalette::Disabled };
+    auto eachColour = [&](const std::function<void(QPalette::ColorGroup, QPalette::ColorRole, const char *)> &f) {
+        for (int i = 0; i < roles.keyCount(); ++i) {
+            const auto role = QPalette::ColorRole(roles.value(i));
+            if (role == QPalette::NColorRoles)
+                continue;
+            for (auto group : groups)
+                f(group, role, roles.key(i));
+        }
+    };
+    // Saturated and never at full value: no colour of the window's.
+    auto hostile = [&](int hue) {
+        QPalette p;
+        eachColour([&](QPalette::ColorGroup group, QPalette::ColorRole role, const char *) {
+            p.setColor(group, role, QColor::fromHsv((int(role) * 13 + hue) % 360, 255, 120 + 40 * int(group)));
+        });
+        return p;
+    };
+    // Each control's colours, a line a control, group and role; and where
+    // one is the desktop's.
+    QStringList taken;
+    auto colours = [&](QWidget &form, const QPalette &desktop) {
+        QStringList lines;
+        QList<QWidget *> controls = form.findChildren<QWidget *>();
+        controls.prepend(&form);
+        for (QWidget *w : controls) {
+            const QString name = w->objectName().isEmpty()
+                ? QLatin1String(w->metaObject()->className()) + " in " + w->parentWidget()->objectName()
+                : w->objectName();
+            eachColour([&](QPalette::ColorGroup group, QPalette::ColorRole role, const char *roleName) {
+                const QColor c = w->palette().color(group, role);
+                const QString where
+                    = QStringLiteral("%1 %2 %3")
+                          .arg(name, QLatin1String(groupNames.valueToKey(group)), QLatin1String(roleName));
+                lines << where + ' ' + c.name(QColor::HexArgb);
+                if (c == desktop.color(group, role))
+                    taken << where;
+            });
+        }
+        return lines;
+    };
+
+    QStringList plain;
+    {
+        Fixture f;
+        plain = colours(f.form, hostile(0));
+    }
+    QVERIFY2(taken.isEmpty(), "the hostile colours are not hostile");
+    const QPalette oldPalette = QApplication::palette();
+    const QPalette before = hostile(100), after = hostile(200);
+    QApplication::setPalette(before);
+    QStringList made, later;
+    {
+        Fixture f;
+        made = colours(f.form, before);
+        QApplication::setPalette(after);
+        later = colours(f.form, after);
+    }
+    QApplication::setPalette(oldPalette);
+    QVERIFY2(taken.isEmpty(),
+        qPrintable(QStringLiteral("%1 colours are the desktop's: %2 ...")
+                       .arg(taken.size())
+                       .arg(taken.mid(0, 12).join(QStringLiteral(", ")))));
+    QCOMPARE(made, plain);
+    QCOMPARE(later, plain);
 }
 
 QTEST_MAIN(TestLook)

@@ -1,7 +1,10 @@
 #pragma once
 // The application style: Fusion, with three behaviours pinned so the window
 // acts the same on every desktop; and the window's own colours and face, so
-// that it also looks the same whatever theme the desktop sets.
+// that it also looks the same whatever theme the desktop sets. It draws the
+// frames itself; on Fusion also the sliders, and it places the option
+// buttons' captions, as Qt 6.4's Fusion did, so that the window looks the
+// same on every Qt release too.
 
 #include <QFont>
 #include <QPalette>
@@ -41,10 +44,21 @@ public:
         PixelMetric metric, const QStyleOption *option = nullptr, const QWidget *widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
         const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+        const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+        const QWidget *widget = nullptr) const override;
+    QRect subElementRect(
+        SubElement element, const QStyleOption *option, const QWidget *widget = nullptr) const override;
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
         const QWidget *widget = nullptr) const override;
     SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex *option, const QPoint &pos,
         const QWidget *widget = nullptr) const override;
+
+private:
+    // Whether the base is Fusion, whose look is pinned; another style the
+    // user names (QT_STYLE_OVERRIDE) draws sliders and option buttons its way.
+    bool pinned() const;
 };
 
 } // namespace kalovin::ui

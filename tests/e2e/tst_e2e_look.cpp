@@ -1,4 +1,5 @@
-// How the window looks on real desktops, read back from the screen: the same
+// How the window looks on real desktops, read back from the screen: the
+// picture of the README pixel for pixel, whatever the Qt release, the same
 // pixels under a dark desktop theme as under none, every readout value inside
 // its border at the usual scale factors, and a command line that changes
 // nothing while Qt's environment variables still act.
@@ -23,6 +24,7 @@ class E2eLook : public QObject {
     Q_CLASSINFO("arguments", "wine")
 
 private slots:
+    void screenshot();
     void themes_data();
     void themes();
     void readouts_data();
@@ -39,6 +41,53 @@ private:
     static int level(Rgb c) { return int((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) / 3; }
     static void save(const Shot &shot, const QString &file);
 };
+
+// The window as it opens is docs/screenshot.png (`make screenshot`: the same
+// Xvfb, no theme), pixel for pixel, on every Qt release the program is built
+// with: what Fusion draws differently from one release to the next, the style
+// draws itself.
+void E2eLook::screenshot()
+{
+    const QString file = QFINDTESTDATA("../../docs/screenshot.png");
+    QVERIFY2(!file.isEmpty(), "docs/screenshot.png is not in the source tree");
+    const QImage picture = QImage(file).convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!picture.isNull(), qPrintable(file + QStringLiteral(" is no picture")));
+
+    Session run;
+    const QString started = run.start(1);
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    // `make screenshot` leaves the pointer where Xvfb starts it, in the
+    // middle of its 1024x768 screen: over 終了, which shows it in its
+    // lighter shade. The same point here, on a larger screen, reached from
+    // elsewhere so that the window hears of it.
+    run.desk.move(QPoint(0, 0));
+    run.desk.move(QPoint(1024, 768) / 2);
+    Shot want;
+    want.rect = QRect(run.origin, picture.size());
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            want.pixels.push_back(picture.pixel(x, y) & 0xFFFFFF);
+    // Until the shade under the pointer has been painted, or time is up.
+    Shot have;
+    waitUntil([&] { return (have = run.settledClient()) == want; });
+    const QString why = difference(want, have, QStringLiteral("the window against docs/screenshot.png"));
+    if (why.isEmpty())
+        return;
+    const QString dir = artifactsDir(QStringLiteral("screenshot"));
+    save(have, QDir(dir).filePath(QStringLiteral("window.png")));
+    if (want.rect == have.rect) {
+        // The differing pixels in red on the picture, faded.
+        QImage marked = picture;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QPoint p = want.rect.topLeft() + QPoint(x, y);
+                const int faded = 192 + level(want.at(p)) / 4;
+                marked.setPixel(x, y, want.at(p) == have.at(p) ? qRgb(faded, faded, faded) : qRgb(255, 0, 0));
+            }
+        marked.save(QDir(dir).filePath(QStringLiteral("differences.png")));
+    }
+    QFAIL(qPrintable(why + QStringLiteral(" (the window and the differences in ") + dir + ')'));
+}
 
 void E2eLook::themes_data()
 {
