@@ -16,6 +16,7 @@
 #include <QMargins>
 #include <QRect>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,6 +90,9 @@ void E2ePlatform::wayland()
     env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
     Program app;
     QVERIFY2(app.start(env, runtime.filePath(QStringLiteral("kalovin.log"))).isEmpty(), "kalovin did not start");
+    // A program that gives up on the display ends at once: so do the waits.
+    watchProgram(&app.process);
+    const auto unwatch = qScopeGuard([] { watchProgram(nullptr); });
 
     // Painted: a buffer attached to a surface and committed after the title.
     const bool shown = waitUntil([&] {
@@ -154,6 +158,9 @@ void E2ePlatform::bothDisplays()
     env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
     Program app;
     QVERIFY2(app.start(env, runtime.filePath(QStringLiteral("kalovin.log"))).isEmpty(), "kalovin did not start");
+    // A program that gives up on the display ends at once: so do the waits.
+    watchProgram(&app.process);
+    const auto unwatch = qScopeGuard([] { watchProgram(nullptr); });
     TopLevel window;
     QVERIFY2(waitUntil([&] { return (window = desk.find(mainTitle)).id != 0; }),
         qPrintable(QStringLiteral("no window on X11; output: ") + app.output().right(1500)));
