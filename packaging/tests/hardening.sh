@@ -15,7 +15,16 @@ rm -rf "$work"
 mkdir -p "$work"
 dpkg-deb -x "$deb" "$work"
 bin=$work/usr/bin/kalovin
-report=$(hardening-check --verbose "$bin") || { echo "$report"; fail "hardening-check failed"; }
+# Branch protection (PAC/BTI) exists on arm64 only; amd64's counterpart is
+# the control-flow protection checked below. A hardening-check that knows the
+# option asks for it on every architecture unless told not to, and one that
+# does not know it refuses it: so its --help decides (which ends with status 1).
+options=(--verbose)
+usage=$(hardening-check --help 2>&1 || true)
+if [ "$(dpkg --print-architecture)" != arm64 ] && grep -q -- '--nobranchprotection' <<<"$usage"; then
+  options+=(--nobranchprotection)
+fi
+report=$(hardening-check "${options[@]}" "$bin") || { echo "$report"; fail "hardening-check failed"; }
 echo "$report"
 for check in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
              "Read-only relocations" "Immediate binding" "Control flow integrity"; do

@@ -25,56 +25,67 @@ PATIENCE = 20.0  # seconds for anything to appear; a busy machine can stall a pa
 TITLE = "ＫＡＬＯＶＩＮVer,4.0"
 CHANNELS = ["赤", "緑", "青"]
 
-# What a screen reader finds with the panel folded away: name and AT-SPI role
-# of each control of the window.
+# Roles are Atspi.Role values, written here by their names in that enum
+# (PUSH_BUTTON): a screen reader acts on the value, while the words libatspi
+# shows for it have changed ("push button", later "button"). Where the
+# toolkit alone has decided a role and has decided it differently over time,
+# the entry lists each.
+
+# Qt's role for a bordered QFrame (Border), which its AT-SPI bridge has given
+# as FRAME and later as PANEL; the program keeps to what Qt makes of it.
+BORDERED_FRAME = ("FRAME", "PANEL")
+
+# What a screen reader finds with the panel folded away: name and role of
+# each control of the window.
 MAIN_CONTROLS = [
-    ("プレビュー", "frame"),  # Picture1: a bordered QFrame, Qt's Border role
-    ("文字の色", "label"),  # Label1
-    ("赤", "label"),  # Label2
-    ("緑", "label"),  # Label3
-    ("青", "label"),  # Label4
-    ("赤", "slider"),  # Slider1
-    ("緑", "slider"),  # Slider2
-    ("青", "slider"),  # Slider3
-    ("赤 16進 0", "label"),  # Label5
-    ("赤 10進 00", "label"),  # Label6
-    ("緑 16進 0", "label"),  # Label7
-    ("緑 10進 00", "label"),  # Label8
-    ("青 16進 0", "label"),  # Label9
-    ("青 10進 00", "label"),  # Label10
-    ("色の選択", "panel"),  # Frame2
-    ("背景", "radio button"),  # Option1
-    ("文字", "radio button"),  # Option2
-    ("クリップボードにコピー", "panel"),  # Frame1
-    ("ＲＧＢ", "radio button"),  # Option3
-    ("２５６色", "radio button"),  # Option4
-    ("実行", "push button"),  # Command1
-    ("数値入力", "push button"),  # Command3
-    ("終了", "push button"),  # Command2
+    ("プレビュー", BORDERED_FRAME),  # Picture1
+    ("文字の色", "LABEL"),  # Label1
+    ("赤", "LABEL"),  # Label2
+    ("緑", "LABEL"),  # Label3
+    ("青", "LABEL"),  # Label4
+    ("赤", "SLIDER"),  # Slider1
+    ("緑", "SLIDER"),  # Slider2
+    ("青", "SLIDER"),  # Slider3
+    ("赤 16進 0", "LABEL"),  # Label5
+    ("赤 10進 00", "LABEL"),  # Label6
+    ("緑 16進 0", "LABEL"),  # Label7
+    ("緑 10進 00", "LABEL"),  # Label8
+    ("青 16進 0", "LABEL"),  # Label9
+    ("青 10進 00", "LABEL"),  # Label10
+    ("色の選択", "PANEL"),  # Frame2
+    ("背景", "RADIO_BUTTON"),  # Option1
+    ("文字", "RADIO_BUTTON"),  # Option2
+    ("クリップボードにコピー", "PANEL"),  # Frame1
+    ("ＲＧＢ", "RADIO_BUTTON"),  # Option3
+    ("２５６色", "RADIO_BUTTON"),  # Option4
+    ("実行", "PUSH_BUTTON"),  # Command1
+    ("数値入力", "PUSH_BUTTON"),  # Command3
+    ("終了", "PUSH_BUTTON"),  # Command2
 ]
 # The fold-out panel's controls, in the tree only while the panel is in view.
 PANEL_CONTROLS = [
-    ("数値入力", "panel"),  # Frame3
-    ("ＲＧＢ入力", "radio button"),  # Option5
-    ("２５６色入力", "radio button"),  # Option6
-    ("赤", "label"),  # Label11
-    ("緑", "label"),  # Label12
-    ("青", "label"),  # Label13
-    ("赤", "combo box"),  # Combo1
-    ("緑", "combo box"),  # Combo2
-    ("青", "combo box"),  # Combo3
-    ("Done", "push button"),  # Command4
-    ("Cansel", "push button"),  # Command5
+    ("数値入力", "PANEL"),  # Frame3
+    ("ＲＧＢ入力", "RADIO_BUTTON"),  # Option5
+    ("２５６色入力", "RADIO_BUTTON"),  # Option6
+    ("赤", "LABEL"),  # Label11
+    ("緑", "LABEL"),  # Label12
+    ("青", "LABEL"),  # Label13
+    ("赤", "COMBO_BOX"),  # Combo1
+    ("緑", "COMBO_BOX"),  # Combo2
+    ("青", "COMBO_BOX"),  # Combo3
+    ("Done", "PUSH_BUTTON"),  # Command4
+    ("Cansel", "PUSH_BUTTON"),  # Command5
 ]
 # Names found only on the panel: none of them in the tree, no panel.
 PANEL_ONLY = {"ＲＧＢ入力", "２５６色入力", "Done", "Cansel"}
 # What the panel disables while it is open.
-DISABLED_BY_PANEL = [("背景", "radio button"), ("文字", "radio button"), ("実行", "push button"),
-                     ("数値入力", "push button"), ("終了", "push button")]
+DISABLED_BY_PANEL = [("背景", "RADIO_BUTTON"), ("文字", "RADIO_BUTTON"), ("実行", "PUSH_BUTTON"),
+                     ("数値入力", "PUSH_BUTTON"), ("終了", "PUSH_BUTTON")]
 
 # Known before the buses are up; pyatspi is imported once they are.
 INHERITED = dict(os.environ)
 pyatspi = None
+Atspi = None
 GLibError = Exception
 
 
@@ -292,7 +303,24 @@ def reap():
 # --- reading the tree ----------------------------------------------------
 
 
+def roles(wanted):
+    """The Atspi.Role values of a table's role entry: one name, or a tuple of names."""
+    names = (wanted,) if isinstance(wanted, str) else wanted
+    return {getattr(Atspi.Role, name) for name in names}
+
+
+def has_role(acc, wanted):
+    return acc.getRole() in roles(wanted)
+
+
+def role_words(wanted):
+    """A table's role entry as a sentence reads it: "push button", "frame or panel"."""
+    names = (wanted,) if isinstance(wanted, str) else wanted
+    return " or ".join(name.lower().replace("_", " ") for name in names)
+
+
 def role(acc):
+    """The role as the library names it, for messages: never compared."""
     return acc.getRoleName()
 
 
@@ -324,14 +352,14 @@ def tree(root):
     return found
 
 
-def find(root, name, role_name):
-    return [a for a in tree(root) if a.name == name and role(a) == role_name]
+def find(root, name, wanted):
+    return [a for a in tree(root) if a.name == name and has_role(a, wanted)]
 
 
-def one(root, name, role_name):
-    found = find(root, name, role_name)
+def one(root, name, wanted):
+    found = find(root, name, wanted)
     if len(found) != 1:
-        raise Failed(f"{len(found)} {role_name}s named {name!r} in the tree, not one")
+        raise Failed(f"{len(found)} of role {role_words(wanted)} named {name!r} in the tree, not one")
     return found[0]
 
 
@@ -374,12 +402,12 @@ class Checks:
     def wait(self, what, probe):
         return wait_for(what, probe, self.desktop.alive)
 
-    def press(self, name, role_name="push button"):
-        act(one(self.frame, name, role_name), "Press")
+    def press(self, name, wanted="PUSH_BUTTON"):
+        act(one(self.frame, name, wanted), "Press")
 
     def box(self, title):
         return next((w for w in windows(self.app)
-                     if w.name == title and role(w) in ("alert", "dialog") and showing(w)), None)
+                     if w.name == title and has_role(w, ("ALERT", "DIALOG")) and showing(w)), None)
 
     def open_box(self, button, title):
         self.press(button)
@@ -387,7 +415,7 @@ class Checks:
 
     def close_box(self, box, answer):
         title = box.name
-        buttons = [a for a in tree(box) if role(a) == "push button"]
+        buttons = [a for a in tree(box) if has_role(a, "PUSH_BUTTON")]
         chosen = [a for a in buttons if a.name.replace("&", "") == answer]
         if not chosen:
             raise Failed(f"the box {title!r} has no button {answer!r}, only {[a.name for a in buttons]}")
@@ -398,8 +426,8 @@ class Checks:
         return PANEL_ONLY & {a.name for a in tree(self.frame)}
 
     def drop_down(self, channel):
-        combo = one(self.frame, channel, "combo box")
-        lists = [a for a in tree(combo) if role(a) == "list"]
+        combo = one(self.frame, channel, "COMBO_BOX")
+        lists = [a for a in tree(combo) if has_role(a, "LIST")]
         if len(lists) != 1:
             raise Failed(f"combo box {channel!r} holds {len(lists)} lists, not one")
         return combo, lists[0]
@@ -416,7 +444,7 @@ class Checks:
     def window_is_a_titled_frame(self):
         """The application's one window is a showing frame named by the window's title."""
         def probe():
-            frames = [w for w in windows(self.app) if role(w) == "frame"]
+            frames = [w for w in windows(self.app) if has_role(w, "FRAME")]
             return frames[0] if len(frames) == 1 and showing(frames[0]) else None
         self.frame = wait_for("one showing frame in the application", probe, self.desktop.alive, error=Broken)
         if self.frame.name != TITLE:
@@ -426,19 +454,20 @@ class Checks:
         """Each control of the window is in the tree once, with its role and name, showing."""
         problems = []
         for control in set(MAIN_CONTROLS):
-            name, role_name = control
-            found = find(self.frame, name, role_name)
+            name, wanted = control
+            found = find(self.frame, name, wanted)
             if len(found) != MAIN_CONTROLS.count(control):
-                roles = [role(a) for a in tree(self.frame) if a.name == name]
-                problems.append(f"{len(found)} {role_name}s named {name!r}, not {MAIN_CONTROLS.count(control)} "
-                                f"(roles of that name: {roles})")
-            problems += [f"{role_name} {name!r} is not showing" for a in found if not showing(a)]
+                seen = [role(a) for a in tree(self.frame) if a.name == name]
+                problems.append(f"{len(found)} of role {role_words(wanted)} named {name!r}, not "
+                                f"{MAIN_CONTROLS.count(control)} (roles of that name: {seen})")
+            problems += [f"{role_words(wanted)} {name!r} is not showing" for a in found if not showing(a)]
         if problems:
             raise Failed("; ".join(sorted(problems)))
 
     def nothing_showing_is_nameless(self):
         """No showing object in the window lacks a name or a role."""
-        nameless = [describe(a) for a in tree(self.frame) if showing(a) and (not a.name or role(a) == "unknown")]
+        nameless = [describe(a) for a in tree(self.frame)
+                    if showing(a) and (not a.name or has_role(a, ("UNKNOWN", "INVALID")))]
         if nameless:
             raise Failed("showing, but nameless or of unknown role: " + ", ".join(nameless))
 
@@ -451,7 +480,7 @@ class Checks:
         """Each slider offers the Value interface: 0, from 0 to 255."""
         problems = []
         for channel in CHANNELS:
-            value = one(self.frame, channel, "slider").queryValue()
+            value = one(self.frame, channel, "SLIDER").queryValue()
             got = (value.currentValue, value.minimumValue, value.maximumValue)
             if got != (0, 0, 255):
                 problems.append(f"slider {channel}: value, minimum, maximum {got}, not (0, 0, 255)")
@@ -460,11 +489,11 @@ class Checks:
 
     def slider_set_through_value(self):
         """The red slider set to 200 through Value reads 200, and its readouts say C8 and 200."""
-        slider = one(self.frame, "赤", "slider")
+        slider = one(self.frame, "赤", "SLIDER")
         slider.queryValue().currentValue = 200
         self.wait("red slider at 200 after setting it", lambda: slider.queryValue().currentValue == 200)
         for name in ("赤 16進 C8", "赤 10進 200"):
-            self.wait(f"readout named {name!r}", lambda: find(self.frame, name, "label"))
+            self.wait(f"readout named {name!r}", lambda: find(self.frame, name, "LABEL"))
 
     def copy_question_box(self):
         """実行 pressed through its action opens the question box 確認, which says what it copies."""
@@ -480,7 +509,7 @@ class Checks:
     def exit_question_box(self):
         """終了 opens the question box 終了確認, which asks Yes or No; No leaves the window up."""
         box = self.open_box("終了", "終了確認")
-        answers = sorted(a.name.replace("&", "") for a in tree(box) if role(a) == "push button")
+        answers = sorted(a.name.replace("&", "") for a in tree(box) if has_role(a, "PUSH_BUTTON"))
         self.close_box(box, "No")
         if answers != ["No", "Yes"]:
             raise Failed(f"the box 終了確認 offers {answers}, not No and Yes")
@@ -513,17 +542,17 @@ class Checks:
         self.press("数値入力")
         self.wait("panel's controls in the tree after pressing 数値入力", lambda: self.panel_names() == PANEL_ONLY)
         problems = []
-        for name, role_name in PANEL_CONTROLS:
-            found = find(self.frame, name, role_name)
+        for name, wanted in PANEL_CONTROLS:
+            found = find(self.frame, name, wanted)
             if not found:
-                problems.append(f"no {role_name} {name!r}")
-            problems += [f"{role_name} {name!r} is not showing" for a in found if not showing(a)]
+                problems.append(f"no {role_words(wanted)} {name!r}")
+            problems += [f"{role_words(wanted)} {name!r} is not showing" for a in found if not showing(a)]
         for channel in CHANNELS:
-            fields = [a.name for a in tree(one(self.frame, channel, "combo box")) if role(a) == "text"]
+            fields = [a.name for a in tree(one(self.frame, channel, "COMBO_BOX")) if has_role(a, "TEXT")]
             if fields != [channel]:
                 problems.append(f"the text fields of combo box {channel!r} are named {fields}, not [{channel!r}]")
-        problems += [f"{describe(a)} is still sensitive" for name, role_name in DISABLED_BY_PANEL
-                     for a in find(self.frame, name, role_name) if sensitive(a)]
+        problems += [f"{describe(a)} is still sensitive" for name, wanted in DISABLED_BY_PANEL
+                     for a in find(self.frame, name, wanted) if sensitive(a)]
         if problems:
             raise Failed("; ".join(problems))
 
@@ -531,7 +560,7 @@ class Checks:
         """ＲＧＢ入力, focused through its action and chosen with Space, fills each value list with 256 entries."""
         # Qt's action for an option button, Toggle, checks it without the
         # click that fills the lists: Space, as the user chooses it.
-        option = one(self.frame, "ＲＧＢ入力", "radio button")
+        option = one(self.frame, "ＲＧＢ入力", "RADIO_BUTTON")
         act(option, "SetFocus")
         self.wait("focus on ＲＧＢ入力", lambda: option.getState().contains(pyatspi.STATE_FOCUSED))
         self.desktop.key("space")
@@ -562,12 +591,12 @@ class Checks:
         self.press("Cansel")
         self.wait("panel's controls gone from the tree after pressing Cansel", lambda: not self.panel_names())
         self.wait("controls in use again after Cansel", lambda: all(
-            sensitive(one(self.frame, name, role_name)) for name, role_name in DISABLED_BY_PANEL))
+            sensitive(one(self.frame, name, wanted)) for name, wanted in DISABLED_BY_PANEL))
 
     def exit_yes_ends_program(self):
         """Yes to 終了確認 ends the program, with status 0."""
         box = self.open_box("終了", "終了確認")
-        yes = [a for a in tree(box) if role(a) == "push button" and a.name.replace("&", "") == "Yes"]
+        yes = [a for a in tree(box) if has_role(a, "PUSH_BUTTON") and a.name.replace("&", "") == "Yes"]
         if not yes:
             raise Failed("the box 終了確認 has no button Yes")
         act(yes[0], "Press")
@@ -627,17 +656,17 @@ def main():
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(sig, lambda number, _: sys.exit(f"ended by signal {number}"))
 
-    global pyatspi, GLibError
+    global pyatspi, Atspi, GLibError
     desktop = Desktop(kalovin, launcher)
     checks = None
     failed = []
     try:
         desktop.start()
         import pyatspi as loaded  # connects as it loads: only once the buses are up
-        from gi.repository import Atspi, GLib
-        pyatspi, GLibError = loaded, GLib.Error
+        from gi.repository import Atspi as atspi, GLib
+        pyatspi, Atspi, GLibError = loaded, atspi, GLib.Error
         # A loaded machine can take longer than libatspi's 0.8 s default to answer.
-        Atspi.set_timeout(10000, 20000)
+        atspi.set_timeout(10000, 20000)
         checks = Checks(desktop)
         failed = run(checks)
     except Broken as e:

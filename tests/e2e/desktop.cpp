@@ -260,6 +260,7 @@ QList<TopLevel> Desktop::viewable()
         t.id = children[i];
         t.title = utf8Property(dpy, children[i], "_NET_WM_NAME");
         t.geometry = QRect(a.x + a.border_width, a.y + a.border_width, a.width, a.height);
+        t.outer = QRect(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width);
         t.overrideRedirect = a.override_redirect;
         // Under a window manager the program's windows are inside its
         // frames; the manager's own windows are left out.

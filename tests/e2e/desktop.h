@@ -66,6 +66,7 @@ struct TopLevel {
     WindowId id = 0;
     QString title;
     QRect geometry; // screen coordinates of the client area
+    QRect outer; // all of it on the screen: a window manager's frame, X's border
     bool overrideRedirect = false;
 };
 

@@ -186,6 +186,31 @@ QPoint Session::thumbAt(const char *slider, int value) const
     return at(slider, x, 5);
 }
 
+std::optional<QPoint> Session::trackClearOf(const QRect &avoid) const
+{
+    const int margin = pixels(8);
+    const QRect keepOut = avoid.adjusted(-margin, -margin, margin, margin);
+    std::optional<QPoint> best;
+    int longest = 0;
+    for (const char *slider : { "Slider1", "Slider2", "Slider3" }) {
+        const int first = 20, last = px(place(slider).width) - 20; // the thumb is about 15 px long
+        int start = -1;
+        for (int x = first; x <= last + 1; ++x) {
+            const bool clear = x <= last && !keepOut.contains(at(slider, x, 5));
+            if (clear && start < 0)
+                start = x;
+            if (!clear && start >= 0) {
+                if (x - start > longest) {
+                    longest = x - start;
+                    best = at(slider, (start + x - 1) / 2, 5);
+                }
+                start = -1;
+            }
+        }
+    }
+    return best;
+}
+
 void Session::focusSlider(const char *slider, int value)
 {
     desk.focus(window);

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <utility>
 
 namespace e2e {
@@ -83,6 +84,11 @@ struct Session {
     void keys(const char *key, int times = 1);
     // The slider's thumb when the slider stands at 0 or 255.
     QPoint thumbAt(const char *slider, int value) const;
+    // A point of a slider's track where a click steps the slider from 0,
+    // clear of the thumbs at either end and 8 pixels clear of `avoid`:
+    // the middle of the longest such stretch of the three tracks. None if
+    // `avoid` covers them all.
+    std::optional<QPoint> trackClearOf(const QRect &avoid) const;
     // Gives a slider the keyboard focus the way a person does: a click on
     // its thumb, which does not move it.
     void focusSlider(const char *slider, int value);

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace e2e;
 
@@ -733,11 +734,25 @@ void E2e::windowManager()
     QVERIFY2(d.atoms(box, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_MODAL")),
         qPrintable(d.atoms(box, "_NET_WM_STATE").join(' ')));
     QCOMPARE(d.cardinals(box, "WM_TRANSIENT_FOR"), std::vector<long> { long(w) });
-    // A click on the window meanwhile does nothing.
-    d.click(s->at("Slider1", 250, 5));
+    // A click on the window meanwhile does nothing. It goes where it would
+    // step a slider, and clear of the box as it lies on the screen, frame
+    // and all: the box's size is the toolkit's, so a fixed point could land
+    // on the box itself, even on its buttons.
+    const QRect boxOuter = d.find(exitTitle).outer;
+    const std::optional<QPoint> onTrack = s->trackClearOf(boxOuter);
+    QVERIFY2(onTrack,
+        qPrintable(QStringLiteral("the box (%1,%2 %3x%4 on the screen) covers every slider's track")
+                       .arg(boxOuter.x())
+                       .arg(boxOuter.y())
+                       .arg(boxOuter.width())
+                       .arg(boxOuter.height())));
+    d.click(*onTrack);
     QTest::qWait(300);
     CHECK(s->expectPreview(black));
-    QVERIFY2(d.focus(box), "the box lost the keyboard focus to a click on the window");
+    QVERIFY2(d.focus(box),
+        qPrintable(QStringLiteral("the box lost the keyboard focus to a click on the window at %1,%2")
+                       .arg(onTrack->x())
+                       .arg(onTrack->y())));
     s->keys("Tab");
     s->keys("space"); // No
     CHECK(s->expectBoxGone(exitTitle));

@@ -3,6 +3,7 @@
 // private runtime directory, and the requests kalovin sent it as libwayland's
 // protocol log (WAYLAND_DEBUG=client) shows them.
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -25,8 +26,23 @@ private:
     QProcess process_;
 };
 
-// The arguments of each such request to the compositor in the log, in
-// order: the lines "-> interface@id.request(args)".
+// One request to the compositor as the log shows it: the line
+// "-> interface@id.name(arguments)", where libwayland 1.23 and later write
+// the object as "interface#id".
+struct Request {
+    QString interfaceName;
+    int id = 0;
+    QString name;
+    QString arguments;
+};
+
+// Every request in the log, in order.
+QList<Request> requests(const QString &log);
+// The arguments of each request named `request` (a regular expression), in order.
 QStringList requests(const QString &log, const QString &request);
+// The integer arguments of a request, in order: "0, 0, 458, 342" gives four.
+QList<int> integers(const QString &arguments);
+// The objects among them, new ones included: "new id wl_region@16" gives 16.
+QList<int> objectIds(const QString &arguments);
 
 } // namespace e2e
