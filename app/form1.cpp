@@ -35,11 +35,16 @@ std::u16string_view view(const QString &s)
     return { reinterpret_cast<const char16_t *>(s.utf16()), static_cast<std::size_t>(s.size()) };
 }
 
+Qt::WindowFlags formFlags()
+{
+    return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+        | ui::fixedFrameFlags();
+}
+
 } // namespace
 
 Form1::Form1(ui::Platform &platform, QWidget *parent)
-    : QWidget(parent,
-        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | ui::fixedFrameFlags())
+    : QWidget(parent, formFlags())
     , platform_(platform)
 {
     installAccessibility();

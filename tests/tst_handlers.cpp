@@ -338,18 +338,16 @@ void TestHandlers::targetSwitch_data()
                                                            << "FF 255 FF 255 FF 255"
                                                            << "bg 20,0,0 text 255,255,255";
     const QString mixed = QStringLiteral("Slider1=12 Slider3=200 Option2 Slider2=7");
-    QTest::newRow("background kept across a switch") << mixed + " Option1"
-                                                     << "12 0 200"
+    QTest::newRow("background kept across a switch") << QString(mixed + " Option1") << "12 0 200"
                                                      << "C 12 0 0 C8 200"
                                                      << "bg 12,0,200 text 255,7,255";
-    QTest::newRow("text kept across a switch") << mixed + " Option1 Option2"
-                                               << "255 7 255"
+    QTest::newRow("text kept across a switch") << QString(mixed + " Option1 Option2") << "255 7 255"
                                                << "FF 255 7 7 FF 255"
                                                << "bg 12,0,200 text 255,7,255";
-    QTest::newRow("both kept across many switches") << mixed + " Option1 Option2 Option1 Option2 Option1"
-                                                    << "12 0 200"
-                                                    << "C 12 0 0 C8 200"
-                                                    << "bg 12,0,200 text 255,7,255";
+    QTest::newRow("both kept across many switches")
+        << QString(mixed + " Option1 Option2 Option1 Option2 Option1") << "12 0 200"
+        << "C 12 0 0 C8 200"
+        << "bg 12,0,200 text 255,7,255";
 }
 
 void TestHandlers::targetSwitch()

@@ -74,11 +74,9 @@ void TestLook::readoutsHoldEveryValue()
         for (int value = 0; value <= 255; ++value) {
             for (const QString &text :
                 { QString::number(value, 16).toUpper(), QString::number(value).rightJustified(2, '0') }) {
-                QVERIFY2(metrics.horizontalAdvance(text) + 1 <= room,
-                    qPrintable(QStringLiteral("%1: \"%2\" takes %3 of %4 px")
-                                   .arg(name, text)
-                                   .arg(metrics.horizontalAdvance(text))
-                                   .arg(room)));
+                const int takes = metrics.horizontalAdvance(text);
+                QVERIFY2(takes + 1 <= room,
+                    qPrintable(QStringLiteral("%1: \"%2\" takes %3 of %4 px").arg(name, text).arg(takes).arg(room)));
             }
         }
     }
@@ -188,10 +186,10 @@ void TestLook::everyColourRoleIsTheWindows()
         later = colours(f.form, after);
     }
     QApplication::setPalette(oldPalette);
-    QVERIFY2(taken.isEmpty(),
-        qPrintable(QStringLiteral("%1 colours are the desktop's: %2 ...")
-                       .arg(taken.size())
-                       .arg(taken.mid(0, 12).join(QStringLiteral(", ")))));
+    const QString desktops = QStringLiteral("%1 colours are the desktop's: %2 ...")
+                                 .arg(taken.size())
+                                 .arg(taken.mid(0, 12).join(QStringLiteral(", ")));
+    QVERIFY2(taken.isEmpty(), qPrintable(desktops));
     QCOMPARE(made, plain);
     QCOMPARE(later, plain);
 }

@@ -262,12 +262,14 @@ private slots:
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         const QString err = QString::fromUtf8(p.readAllStandardError());
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        if (p.exitCode() != documented)
-            QFAIL(qPrintable(QStringLiteral("without a display the program ends with %1, the page says %2\n%3\n"
-                                            "the program said: %4")
-                                 .arg(p.exitCode())
-                                 .arg(documented)
-                                 .arg(where, err)));
+        if (p.exitCode() != documented) {
+            const QString message = QStringLiteral("without a display the program ends with %1, the page says %2\n%3\n"
+                                                   "the program said: %4")
+                                        .arg(p.exitCode())
+                                        .arg(documented)
+                                        .arg(where, err);
+            QFAIL(qPrintable(message));
+        }
         QCOMPARE(out, QString());
         QVERIFY2(err.endsWith('\n') && err.count('\n') == 1, qPrintable("not one line: " + err));
         QVERIFY2(err.contains(why), qPrintable("the program said \"" + err.trimmed() + "\", the page \"" + why + '"'));
@@ -302,14 +304,16 @@ private slots:
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
                 const QRgb want = expected.pixel(x / factor, y / factor);
-                if (png.pixel(x, y) != want)
-                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2): theme #%3, window's (%4, %5) #%6")
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(png.pixel(x, y), 8, 16, QChar('0'))
-                                         .arg(x / factor)
-                                         .arg(y / factor)
-                                         .arg(want, 8, 16, QChar('0'))));
+                if (png.pixel(x, y) != want) {
+                    const QString message = QStringLiteral("pixel (%1, %2): theme #%3, window's (%4, %5) #%6")
+                                                .arg(x)
+                                                .arg(y)
+                                                .arg(png.pixel(x, y), 8, 16, QChar('0'))
+                                                .arg(x / factor)
+                                                .arg(y / factor)
+                                                .arg(want, 8, 16, QChar('0'));
+                    QFAIL(qPrintable(message));
+                }
             }
         }
     }

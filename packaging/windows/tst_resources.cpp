@@ -105,12 +105,14 @@ private slots:
             for (int x = 0; x < size; ++x) {
                 const QRgb g = got.pixel(x, y), w = want.pixel(x, y);
                 // A transparent pixel has no colour to compare.
-                if (g != w && (qAlpha(g) != 0 || qAlpha(w) != 0))
-                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is #%3, the artwork has #%4")
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(g, 8, 16, QLatin1Char('0'))
-                                         .arg(w, 8, 16, QLatin1Char('0'))));
+                if (g != w && (qAlpha(g) != 0 || qAlpha(w) != 0)) {
+                    const QString message = QStringLiteral("pixel (%1, %2) is #%3, the artwork has #%4")
+                                                .arg(x)
+                                                .arg(y)
+                                                .arg(g, 8, 16, QLatin1Char('0'))
+                                                .arg(w, 8, 16, QLatin1Char('0'));
+                    QFAIL(qPrintable(message));
+                }
             }
         }
     }
@@ -163,10 +165,11 @@ private slots:
                 return;
             seen << QStringLiteral("\"%1\"").arg(got);
         }
-        QFAIL(
-            qPrintable(QStringLiteral("no <%1%2> \"%3\" in {%4}; found: %5")
-                           .arg(element, attribute.isEmpty() ? QString() : QStringLiteral(" ") + attribute, value, ns,
-                               seen.isEmpty() ? QStringLiteral("no such element") : seen.join(QStringLiteral(", ")))));
+        const QString message
+            = QStringLiteral("no <%1%2> \"%3\" in {%4}; found: %5")
+                  .arg(element, attribute.isEmpty() ? QString() : QStringLiteral(" ") + attribute, value, ns,
+                      seen.isEmpty() ? QStringLiteral("no such element") : seen.join(QStringLiteral(", ")));
+        QFAIL(qPrintable(message));
     }
 
     void version()

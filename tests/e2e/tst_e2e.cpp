@@ -143,12 +143,12 @@ void E2e::designState()
                 firstOff = p - client.topLeft();
         }
     }
-    QVERIFY2(offGrey == 0,
-        qPrintable(QStringLiteral("%1 pixels outside every control are not the window's grey, "
-                                  "the first at %2,%3")
-                       .arg(offGrey)
-                       .arg(firstOff.x())
-                       .arg(firstOff.y())));
+    const QString offGreyMessage = QStringLiteral("%1 pixels outside every control are not the window's grey, "
+                                                  "the first at %2,%3")
+                                       .arg(offGrey)
+                                       .arg(firstOff.x())
+                                       .arg(firstOff.y());
+    QVERIFY2(offGrey == 0, qPrintable(offGreyMessage));
     // Nothing of the window below its bottom edge: the numeric input panel is out of view.
     // (A window manager's frame, if any, has its bottom border there first.)
     const std::vector<long> frame = d.cardinals(w, "_NET_FRAME_EXTENTS");
@@ -193,18 +193,18 @@ void E2e::designState()
     for (const char *slider : { "Slider1", "Slider2", "Slider3" }) {
         const Rgb thumb = d.pixel(s->thumbAt(slider, 0));
         const Rgb track = d.pixel(s->thumbAt(slider, 255));
-        QVERIFY2((thumb & 0xFF) > 0xE8 && (track & 0xFF) < 0xE8,
-            qPrintable(QStringLiteral("%1: %2 at its left end, %3 at its right end")
-                           .arg(QLatin1String(slider), hex(thumb), hex(track))));
+        const QString message = QStringLiteral("%1: %2 at its left end, %3 at its right end")
+                                    .arg(QLatin1String(slider), hex(thumb), hex(track));
+        QVERIFY2((thumb & 0xFF) > 0xE8 && (track & 0xFF) < 0xE8, qPrintable(message));
     }
     for (const char *button : { "Command1", "Command2", "Command3" })
         CHECK(eventually([&] { return checkButton(*s, button); }));
     // The option buttons sit on the window's grey.
     for (const char *option : { "Option1", "Option2", "Option3", "Option4" }) {
         const Shot shot = s->grab(option);
-        QVERIFY2(shot.count(grey) * 3 >= int(shot.pixels.size()),
-            qPrintable(QStringLiteral("%1's background is %2, not the window's grey")
-                           .arg(QLatin1String(option), hex(shot.at(s->at(option, 1, 1))))));
+        const QString message = QStringLiteral("%1's background is %2, not the window's grey")
+                                    .arg(QLatin1String(option), hex(shot.at(s->at(option, 1, 1))));
+        QVERIFY2(shot.count(grey) * 3 >= int(shot.pixels.size()), qPrintable(message));
     }
 }
 
@@ -740,19 +740,19 @@ void E2e::windowManager()
     // on the box itself, even on its buttons.
     const QRect boxOuter = d.find(exitTitle).outer;
     const std::optional<QPoint> onTrack = s->trackClearOf(boxOuter);
-    QVERIFY2(onTrack,
-        qPrintable(QStringLiteral("the box (%1,%2 %3x%4 on the screen) covers every slider's track")
-                       .arg(boxOuter.x())
-                       .arg(boxOuter.y())
-                       .arg(boxOuter.width())
-                       .arg(boxOuter.height())));
+    const QString covered = QStringLiteral("the box (%1,%2 %3x%4 on the screen) covers every slider's track")
+                                .arg(boxOuter.x())
+                                .arg(boxOuter.y())
+                                .arg(boxOuter.width())
+                                .arg(boxOuter.height());
+    QVERIFY2(onTrack, qPrintable(covered));
     d.click(*onTrack);
     QTest::qWait(300);
     CHECK(s->expectPreview(black));
-    QVERIFY2(d.focus(box),
-        qPrintable(QStringLiteral("the box lost the keyboard focus to a click on the window at %1,%2")
-                       .arg(onTrack->x())
-                       .arg(onTrack->y())));
+    const QString lost = QStringLiteral("the box lost the keyboard focus to a click on the window at %1,%2")
+                             .arg(onTrack->x())
+                             .arg(onTrack->y());
+    QVERIFY2(d.focus(box), qPrintable(lost));
     s->keys("Tab");
     s->keys("space"); // No
     CHECK(s->expectBoxGone(exitTitle));

@@ -115,9 +115,9 @@ void E2ePlatform::wayland()
         qPrintable(QStringLiteral("no opaque region or no window geometry sent: ") + log.right(1500)));
     const QRect window = rectangle(geometries.last());
     QCOMPARE(content.size(), QSize(452, 309));
-    QVERIFY2(window.contains(content),
-        qPrintable(QStringLiteral("the window geometry %1 does not hold the client area %2")
-                       .arg(text(window), text(content))));
+    const QString outside
+        = QStringLiteral("the window geometry %1 does not hold the client area %2").arg(text(window), text(content));
+    QVERIFY2(window.contains(content), qPrintable(outside));
     const QMargins decoration(content.left() - window.left(), content.top() - window.top(),
         window.right() - content.right(), window.bottom() - content.bottom());
     // Fixed: the same least and greatest size, which xdg-shell counts in the
@@ -127,14 +127,14 @@ void E2ePlatform::wayland()
     const QString min = last(log, QStringLiteral("set_min_size")), max = last(log, QStringLiteral("set_max_size"));
     const QSize designed(452, 309), decorated = designed.grownBy(decoration);
     const QStringList fixed = { sizeText(designed), sizeText(decorated) };
-    QVERIFY2(fixed.contains(min) && fixed.contains(max) && min == max,
-        qPrintable(QStringLiteral("the least size %1 and the greatest %2, not both %3 or both %4 (452x309 and "
-                                  "the decoration's margins %5, %6, %7, %8)")
-                       .arg(min, max, fixed[0], fixed[1])
-                       .arg(decoration.left())
-                       .arg(decoration.top())
-                       .arg(decoration.right())
-                       .arg(decoration.bottom())));
+    const QString sizes = QStringLiteral("the least size %1 and the greatest %2, not both %3 or both %4 (452x309 and "
+                                         "the decoration's margins %5, %6, %7, %8)")
+                              .arg(min, max, fixed[0], fixed[1])
+                              .arg(decoration.left())
+                              .arg(decoration.top())
+                              .arg(decoration.right())
+                              .arg(decoration.bottom());
+    QVERIFY2(fixed.contains(min) && fixed.contains(max) && min == max, qPrintable(sizes));
     QVERIFY2(!log.contains(QLatin1String("xcb")), qPrintable(log.left(1500)));
     QTest::qWait(500);
     QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended on Wayland: ") + log.right(1500)));

@@ -390,17 +390,13 @@ public:
             qFatal("window not exposed");
         form_.activateWindow();
         for (int c = 0; c < ClickableCount; ++c) {
-            button_[c] = find<QAbstractButton>(form_, clickables[c]);
-            QObject::connect(button_[c], &QAbstractButton::clicked, &form_, [this, c] {
-                log_.push_back({ false, c, 0 });
-            });
+            auto *button = button_[c] = find<QAbstractButton>(form_, clickables[c]);
+            QObject::connect(button, &QAbstractButton::clicked, &form_, [this, c] { log_.push_back({ false, c, 0 }); });
         }
         for (int k = 1; k <= 3; ++k) {
-            slider_[k - 1] = find<QSlider>(form_, qPrintable(QStringLiteral("Slider%1").arg(k)));
+            auto *s = slider_[k - 1] = find<QSlider>(form_, qPrintable(QStringLiteral("Slider%1").arg(k)));
             combo_[k - 1] = find<QComboBox>(form_, qPrintable(QStringLiteral("Combo%1").arg(k)));
-            QObject::connect(slider_[k - 1], &QSlider::valueChanged, &form_, [this, k](int v) {
-                log_.push_back({ true, k, v });
-            });
+            QObject::connect(s, &QSlider::valueChanged, &form_, [this, k](int v) { log_.push_back({ true, k, v }); });
         }
         static const char *readoutNames[] = { "Label5", "Label6", "Label7", "Label8", "Label9", "Label10" };
         for (int i = 0; i < 6; ++i)
