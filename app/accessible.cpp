@@ -1,6 +1,7 @@
 #include "accessible.h"
 
 #include "form1.h"
+#include "preview.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -103,6 +104,11 @@ QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
         return nullptr;
     if (dynamic_cast<Form1 *>(w))
         return new WindowAccessible(w);
+    // The preview is a pane of the window. (Qt's role for a bordered frame,
+    // Border, reached AT-SPI as FRAME, a top-level window's role, before Qt
+    // 6.8, and as PANEL since; Pane is PANEL on every release.)
+    if (dynamic_cast<PictureArea *>(w))
+        return new QAccessibleWidget(w, QAccessible::Pane);
     auto *combo = qobject_cast<QComboBox *>(w);
     if (combo && dynamic_cast<Form1 *>(combo->window()))
         return new ValueListAccessible(combo);

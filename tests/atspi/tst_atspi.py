@@ -27,18 +27,12 @@ CHANNELS = ["赤", "緑", "青"]
 
 # Roles are Atspi.Role values, written here by their names in that enum
 # (PUSH_BUTTON): a screen reader acts on the value, while the words libatspi
-# shows for it have changed ("push button", later "button"). Where the
-# toolkit alone has decided a role and has decided it differently over time,
-# the entry lists each.
-
-# Qt's role for a bordered QFrame (Border), which its AT-SPI bridge has given
-# as FRAME and later as PANEL; the program keeps to what Qt makes of it.
-BORDERED_FRAME = ("FRAME", "PANEL")
+# shows for it have changed ("push button", later "button").
 
 # What a screen reader finds with the panel folded away: name and role of
 # each control of the window.
 MAIN_CONTROLS = [
-    ("プレビュー", BORDERED_FRAME),  # Picture1
+    ("プレビュー", "PANEL"),  # Picture1, a pane of the window
     ("文字の色", "LABEL"),  # Label1
     ("赤", "LABEL"),  # Label2
     ("緑", "LABEL"),  # Label3
@@ -304,7 +298,7 @@ def reap():
 
 
 def roles(wanted):
-    """The Atspi.Role values of a table's role entry: one name, or a tuple of names."""
+    """The Atspi.Role values of a role entry: one name, or a tuple of names."""
     names = (wanted,) if isinstance(wanted, str) else wanted
     return {getattr(Atspi.Role, name) for name in names}
 
@@ -314,7 +308,7 @@ def has_role(acc, wanted):
 
 
 def role_words(wanted):
-    """A table's role entry as a sentence reads it: "push button", "frame or panel"."""
+    """A role entry as a sentence reads it: "push button", "unknown or invalid"."""
     names = (wanted,) if isinstance(wanted, str) else wanted
     return " or ".join(name.lower().replace("_", " ") for name in names)
 
