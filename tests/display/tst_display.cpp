@@ -16,16 +16,41 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstddef>
+#include <cstring>
+
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
-// A display number nobody serves: no socket in /tmp/.X11-unix, no lock file.
+// Whether an X server listens on display n: its socket in /tmp/.X11-unix,
+// or the abstract one of the same name, which a server in another root
+// (another /tmp) on this machine has too.
+bool served(int n)
+{
+    const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(n);
+    if (QFile::exists(QString::fromLatin1(path)))
+        return true;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, path.constData(), std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(path.size()));
+    const bool listening = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0;
+    ::close(fd);
+    return listening;
+}
+
+// A display number nobody serves: no socket, no lock file.
 int freeDisplay(int from)
 {
     for (int n = from; n < from + 200; ++n) {
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
-            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+        if (!served(n) && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
             return n;
     }
     return -1;
@@ -88,18 +113,31 @@ bool TstDisplay::writeCookie(const QString &file, const QString &display)
 void TstDisplay::initTestCase()
 {
     QVERIFY(work.isValid());
-    // An X server that admits only holders of its cookie.
-    const int n = freeDisplay(390);
-    QVERIFY2(n > 0, "no free display number");
-    served = QStringLiteral(":%1").arg(n);
+    // An X server that admits only holders of its cookie. A number found
+    // free can be taken before Xvfb binds it: then Xvfb ends, and the next
+    // free one is tried.
     serverCookies = work.filePath(QStringLiteral("server.auth"));
     wrongCookies = work.filePath(QStringLiteral("wrong.auth"));
-    QVERIFY2(writeCookie(serverCookies, served) && writeCookie(wrongCookies, served), "xauth or mcookie failed");
     server.setStandardErrorFile(work.filePath(QStringLiteral("xvfb.log")));
-    server.start(QStringLiteral("Xvfb"), { served, "-auth", serverCookies, "-nolisten", "tcp" });
-    QVERIFY2(server.waitForStarted(20000), "Xvfb did not start");
-    QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); }, 20000),
-        "Xvfb made no socket");
+    int n = 389;
+    for (int attempt = 0; attempt < 5 && server.state() != QProcess::Running; ++attempt) {
+        n = freeDisplay(n + 1);
+        QVERIFY2(n > 0, "no free display number");
+        served = QStringLiteral(":%1").arg(n);
+        QVERIFY2(writeCookie(serverCookies, served) && writeCookie(wrongCookies, served), "xauth or mcookie failed");
+        server.start(QStringLiteral("Xvfb"), { served, "-auth", serverCookies, "-nolisten", "tcp" });
+        QVERIFY2(server.waitForStarted(20000), "Xvfb did not start");
+        const bool up = QTest::qWaitFor(
+            [&] {
+                return server.state() != QProcess::Running
+                    || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n));
+            },
+            20000);
+        if (up && server.state() == QProcess::Running)
+            break;
+    }
+    QVERIFY2(server.state() == QProcess::Running && QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)),
+        "Xvfb made no socket (see xvfb.log)");
     QDir(work.path()).mkpath(QStringLiteral("runtime"));
     QVERIFY2(!waylandPlatforms().isEmpty(), "Qt has no Wayland platform plugin here (install qt6-wayland)");
 }
