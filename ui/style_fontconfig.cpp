@@ -17,6 +17,7 @@
 #include <malloc.h>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kalovin::ui {
@@ -73,21 +74,36 @@ FcPattern *familyNamed(const std::string &family)
 
 using Files = std::set<std::string>;
 
-// The files of every face of a family.
-void addFamily(FcConfig *config, const std::string &family, Files &files)
+// A family name as fontconfig compares them: blanks and case aside.
+std::string familyKey(const char *name)
 {
-    FcPattern *pattern = familyNamed(family);
-    FcObjectSet *objects = FcObjectSetBuild(FC_FILE, nullptr);
-    if (FcFontSet *faces = FcFontList(config, pattern, objects)) {
-        for (int i = 0; i < faces->nfont; ++i) {
-            FcChar8 *file = nullptr;
-            if (FcPatternGetString(faces->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
-                files.insert(text(file));
-        }
-        FcFontSetDestroy(faces);
+    std::string key;
+    for (const char *c = name; *c; ++c) {
+        if (*c != ' ')
+            key += *c >= 'A' && *c <= 'Z' ? char(*c - 'A' + 'a') : *c;
     }
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
+    return key;
+}
+
+using Families = std::set<std::string>; // familyKey()s
+
+// The files of every face of the families, from one pass over the faces.
+// (FcFontList makes one pass for each family, a millisecond with 2,600.)
+void addFaces(FcConfig *config, const Families &families, Files &files)
+{
+    for (const FcSetName set : { FcSetSystem, FcSetApplication }) {
+        const FcFontSet *faces = FcConfigGetFonts(config, set);
+        for (int i = 0; faces && i < faces->nfont; ++i) {
+            FcChar8 *name = nullptr, *file = nullptr;
+            for (int k = 0; FcPatternGetString(faces->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k) {
+                if (families.count(familyKey(text(name)))) {
+                    if (FcPatternGetString(faces->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+                        files.insert(text(file));
+                    break;
+                }
+            }
+        }
+    }
 }
 
 // The families Qt draws a language's letters in where the face has none: it
@@ -95,7 +111,7 @@ void addFamily(FcConfig *config, const std::string &family, Files &files)
 // and takes the first of them that has the letter. asString: the language as
 // a plain value, as Qt gives the default language, not as a language set.
 void addFallbacks(FcConfig *config, const std::string &family, const FcCharSet *missing, const std::string &lang,
-    bool asString, Files &files)
+    bool asString, Families &families)
 {
     FcPattern *pattern = familyNamed(family);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
@@ -115,16 +131,16 @@ void addFallbacks(FcConfig *config, const std::string &family, const FcCharSet *
     if (!sorted)
         return;
     FcCharSet *left = FcCharSetUnion(missing, missing); // a copy of our own to shrink
-    std::set<std::string> seen { family };
+    Families seen { familyKey(family.c_str()) };
     for (int i = 0; i < sorted->nfont && left && FcCharSetCount(left) > 0; ++i) {
         const std::string name = familyOf(sorted->fonts[i]);
-        if (name.empty() || !seen.insert(name).second)
+        if (name.empty() || !seen.insert(familyKey(name.c_str())).second)
             continue;
         FcCharSet *charset = nullptr;
         if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch
             || FcCharSetIntersectCount(left, charset) == 0)
             continue;
-        addFamily(config, name, files);
+        families.insert(familyKey(name.c_str()));
         FcCharSet *rest = FcCharSetSubtract(left, charset);
         FcCharSetDestroy(left);
         left = rest;
@@ -225,7 +241,7 @@ Files chooseFaces(FcConfig *config, FcPattern *request, const std::string &reque
     family = face.family;
     if (family.empty())
         return files;
-    addFamily(config, family, files);
+    Families families { familyKey(family.c_str()) };
     const std::string asked = requested.empty() ? family : requested;
     const std::vector<std::string> langs = fontconfigLanguages(languages);
     FcCharSet *missing = FcCharSetCreate();
@@ -241,13 +257,14 @@ Files chooseFaces(FcConfig *config, FcPattern *request, const std::string &reque
         // Qt sorts with the letter's own language for most scripts, with the
         // default language for Han.
         for (const std::string &lang : langs)
-            addFallbacks(config, asked, missing, lang, false, files);
+            addFallbacks(config, asked, missing, lang, false, families);
         if (const std::string lang = defaultLanguage(); !lang.empty())
-            addFallbacks(config, asked, missing, lang, true, files);
+            addFallbacks(config, asked, missing, lang, true, families);
     }
     FcCharSetDestroy(missing);
     if (face.charset)
         FcCharSetDestroy(face.charset);
+    addFaces(config, families, files);
     return files;
 }
 
@@ -257,30 +274,6 @@ struct Prepared {
     std::string family;
     Files files;
 };
-
-// The window's face, and fontconfig's current configuration narrowed to the
-// faces the program draws with (chooseFaces). Qt's font database takes in
-// every face of the configuration at its first use, a desktop with Noto has
-// some 2,600, while the program draws with a few. `narrowed` gives the
-// configuration to narrow, read meanwhile.
-Prepared prepareFaces(const QStringList &languages, std::future<FcConfig *> &narrowed)
-{
-    Prepared prepared;
-    Files files;
-    if (FcInit()) {
-        FcConfig *full = FcConfigReference(nullptr);
-        files = chooseFaces(full, windowFace(), {}, languages, prepared.family);
-        FcConfigDestroy(full);
-    }
-    FcConfig *config = narrowed.get();
-    // The default configuration goes, and with it its hold on the caches of
-    // every folder.
-    if (config && !files.empty() && narrow(config, files) && FcConfigSetCurrent(config))
-        prepared.files = std::move(files);
-    if (config)
-        FcConfigDestroy(config);
-    return prepared;
-}
 
 // f() with a C locale of its own. QApplication sets the process's locale
 // (setlocale) meanwhile, and fontconfig reads the configuration's numbers
@@ -298,19 +291,38 @@ template <typename F> auto inCLocale(F f)
     return result;
 }
 
-// prepareFaces() on a thread of its own, with the narrow configuration's
-// rules read on a second one meanwhile.
-Prepared prepareFacesAside(const QStringList &languages)
+// The window's face, and fontconfig's current configuration narrowed to the
+// faces the program draws with (chooseFaces); on a thread of its own, with
+// the narrow configuration's rules read on a second one meanwhile. Qt's font
+// database takes in every face of the configuration at its first use, a
+// desktop with Noto has some 2,600, while the program draws with a few.
+void prepareFaces(const QStringList &languages, std::promise<Prepared> answer)
 {
     std::future<FcConfig *> narrowed = std::async(std::launch::async, [] { return inCLocale(rules); });
-    Prepared prepared = inCLocale([&] { return prepareFaces(languages, narrowed); });
+    inCLocale([&] {
+        Prepared prepared;
+        Files files;
+        FcConfig *full = FcInit() ? FcConfigReference(nullptr) : nullptr;
+        if (full)
+            files = chooseFaces(full, windowFace(), {}, languages, prepared.family);
+        if (FcConfig *config = narrowed.get()) {
+            if (!files.empty() && narrow(config, files) && FcConfigSetCurrent(config))
+                prepared.files = std::move(files);
+            FcConfigDestroy(config);
+        }
+        answer.set_value(std::move(prepared));
+        // Only now the default configuration goes, and with it its hold on
+        // the caches of every folder: the program need not wait for that.
+        if (full)
+            FcConfigDestroy(full);
+        return 0;
+    });
 #ifdef __GLIBC__
     // What the two threads allocated and freed, the default configuration
     // above all, goes back to the system instead of staying in their own
     // heaps, which the main thread does not take from: 0.2 MiB of the peak.
     malloc_trim(0);
 #endif
-    return prepared;
 }
 
 // The user's languages: those Qt takes its translations from
@@ -377,7 +389,12 @@ void prepareUiFont()
     // fontconfig loads its configuration and caches, about 10 ms, and more
     // with many faces, while Qt connects to the display. fontconfig is safe
     // to initialise from another thread.
-    static const bool started = (pending() = std::async(std::launch::async, prepareFacesAside, userLanguages()), true);
+    static const bool started = [] {
+        std::promise<Prepared> answer;
+        pending() = answer.get_future();
+        std::thread(prepareFaces, userLanguages(), std::move(answer)).detach();
+        return true;
+    }();
     Q_UNUSED(started);
 }
 
