@@ -112,6 +112,11 @@ void E2eFonts::sameAsEveryFace()
                            said.beyond ? QStringLiteral("have") : QStringLiteral("have no"))));
     if (!windowFace.isEmpty())
         QCOMPARE(said.windowFace, windowFace);
+    // A theme that leaves the program's own font alone (qt6ct 0.10 does)
+    // gives the boxes no font of its own to draw.
+    if (!boxFace.isEmpty() && boxFace != windowFace && said.boxFace == said.windowFace)
+        QSKIP(qPrintable(QStringLiteral("the theme leaves the program's font alone: the boxes are in %1, not %2")
+                             .arg(said.boxFace, boxFace)));
     if (!boxFace.isEmpty())
         QCOMPARE(said.boxFace, boxFace);
 
