@@ -260,11 +260,11 @@ void E2ePlatform::waylandTitleBar()
     clickAll(titleBarPoints(origin, framed.width()));
     // Still there, where it was: the pointer on the middle again finds the
     // window at the same place.
-    QVERIFY(probe(middle));
+    QVERIFY(probe(middle) || !app.running());
     QVERIFY2(asked().isEmpty(), qPrintable(QStringLiteral("the title bar's clicks asked for ") + asked()));
+    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended: ") + app.output().right(500)));
     QCOMPARE(place.surface, mainSurface);
     QCOMPARE(originOf(place, middle), origin);
-    QVERIFY(app.running());
 
     // Dragged by its title bar, the window moves with the pointer.
     const QPoint grip = origin + QPoint(framed.width() / 3, ownFrame.top() / 2);
@@ -305,8 +305,9 @@ void E2ePlatform::waylandTitleBar()
     const int boxWidth = rectangle(geometries.last()).width();
     QVERIFY2(boxWidth > 100, qPrintable(geometries.last()));
     clickAll(titleBarPoints(boxOrigin, boxWidth));
+    QVERIFY(probe(boxOrigin + QPoint(boxWidth / 2, ownFrame.top() / 2)) || !app.running());
     QVERIFY2(asked().isEmpty(), qPrintable(QStringLiteral("the box's title bar asked for ") + asked()));
-    QVERIFY(probe(boxOrigin + QPoint(boxWidth / 2, ownFrame.top() / 2)));
+    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended: ") + app.output().right(500)));
     QCOMPARE(place.surface, boxSurface);
     // Answered with Cancel (Escape), the box goes, and the window takes
     // clicks again.
