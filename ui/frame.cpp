@@ -2,6 +2,7 @@
 
 #include "display.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -57,7 +58,7 @@ private:
     }
     bool inFrame(const QPoint &p) const { return !window_->contentsRect().contains(p); }
 
-    // A press on the title bar moves the window, the compositor following the
+    // The title bar dragged moves the window, the compositor following the
     // pointer; a click on the close box closes it. Nothing else happens in
     // the frame: no double click, no window menu, which would offer what a
     // window of fixed size does not do.
@@ -65,6 +66,17 @@ private:
     {
         const QPoint at = event->position().toPoint();
         if (event->type() == QEvent::MouseMove) {
+            // The move starts once the pointer has moved with the button
+            // held. Started on the press, a compositor that gets the request
+            // after the button is up (weston 14 does) moves the window with
+            // the pointer until the next click.
+            if (gripped_ && (event->buttons() & Qt::LeftButton)
+                && (at - grip_).manhattanLength() >= QApplication::startDragDistance()) {
+                gripped_ = false;
+                if (window_->windowHandle())
+                    window_->windowHandle()->startSystemMove();
+                return true;
+            }
             if (closing_) {
                 const bool over = closeBox().contains(at);
                 if (over != closeHeld_) {
@@ -75,6 +87,7 @@ private:
             return inFrame(at) || closing_;
         }
         if (event->type() == QEvent::MouseButtonRelease) {
+            gripped_ = false;
             if (!closing_ || event->button() != Qt::LeftButton)
                 return inFrame(at);
             closing_ = closeHeld_ = false;
@@ -89,8 +102,9 @@ private:
             if (closeBox().contains(at)) {
                 closing_ = closeHeld_ = true;
                 window_->update(closeBox());
-            } else if (titleBar().contains(at) && window_->windowHandle()) {
-                window_->windowHandle()->startSystemMove();
+            } else if (titleBar().contains(at)) {
+                gripped_ = true;
+                grip_ = at;
             }
         }
         return true;
@@ -142,6 +156,8 @@ private:
     QWidget *window_;
     bool closing_ = false; // the close box pressed, the button not yet let go
     bool closeHeld_ = false; // ... and the pointer on it
+    bool gripped_ = false; // the title bar pressed, the window not yet moving
+    QPoint grip_; // where it was pressed
 };
 
 } // namespace

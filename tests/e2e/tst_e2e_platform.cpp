@@ -227,7 +227,18 @@ void E2ePlatform::waylandTitleBar()
     const QPoint middle(Weston::outputWidth / 2, Weston::outputHeight / 2);
     PointerPlace place;
     // The middle stays on one of kalovin's windows: the main one, or the box over it.
-    const auto probe = [&](QPoint at) { return pointTo(desk, app, middle, at, &place); };
+    // A probe holds once two in a row agree: a late event of a move before
+    // (the end of a drag) cannot pass for this one.
+    const auto probe = [&](QPoint at) {
+        for (int i = 0; i < 5; ++i) {
+            const PointerPlace before = place;
+            if (!pointTo(desk, app, middle, at, &place))
+                return false;
+            if (i > 0 && place.surface == before.surface && place.local == before.local)
+                return true;
+        }
+        return false;
+    };
     QVERIFY2(probe(middle) && place.surface == mainSurface,
         "the pointer in the middle of weston's output is not on kalovin's window");
     QPoint origin = originOf(place, middle);
@@ -265,21 +276,25 @@ void E2ePlatform::waylandTitleBar()
     QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended: ") + app.output().right(500)));
     QCOMPARE(place.surface, mainSurface);
     QCOMPARE(originOf(place, middle), origin);
+    // A click is no drag: a move asked for on the press reaches weston 14
+    // after the button is up, and the window then follows the pointer until
+    // the next click.
+    QVERIFY2(countOf(app.output(), QStringLiteral("move")) == 0, "a click on the title bar asked weston for a move");
 
-    // Dragged by its title bar, the window moves with the pointer.
+    // Dragged by its title bar, the window is moved by weston.
     const QPoint grip = origin + QPoint(framed.width() / 3, ownFrame.top() / 2);
     const int moves = countOf(app.output(), QStringLiteral("move"));
     desk.move(grip);
     desk.press();
-    QVERIFY2(waitUntil([&] { return countOf(app.output(), QStringLiteral("move")) > moves; }),
-        "a press on the title bar asked weston for no move");
     for (int step = 1; step <= 10; ++step)
         desk.move(grip + QPoint(3 * step, 2 * step));
+    QVERIFY2(waitUntil([&] { return countOf(app.output(), QStringLiteral("move")) > moves; }),
+        "the title bar dragged asked weston for no move");
     desk.release();
     QVERIFY(probe(middle));
+    // Where weston took it is weston's affair; it is still kalovin's window.
     QCOMPARE(place.surface, mainSurface);
-    QCOMPARE(originOf(place, middle), origin + QPoint(30, 20));
-    origin += QPoint(30, 20);
+    origin = originOf(place, middle);
 
     // The 確認 box: its title bar does nothing more either, and the box
     // still answers. Found by the pointer, which kalovin hears enter it.
