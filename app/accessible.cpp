@@ -13,7 +13,8 @@ namespace kalovin {
 namespace {
 
 // What a screen reader is told. The window is a frame named by its title,
-// and it reports only the children that lie in its client area: with the
+// and it reports only the children that lie in its client area (inside the
+// program's own frame, where it draws one): with the
 // panel folded away, the panel and its controls are out of view, and Qt
 // itself would report them as showing.
 class WindowAccessible final : public QAccessibleWidget {
@@ -40,7 +41,7 @@ private:
         QList<QWidget *> children;
         for (QObject *o : widget()->children()) {
             auto *w = qobject_cast<QWidget *>(o);
-            if (w && !w->isWindow() && !w->isHidden() && widget()->rect().intersects(w->geometry()))
+            if (w && !w->isWindow() && !w->isHidden() && widget()->contentsRect().intersects(w->geometry()))
                 children.append(w);
         }
         return children;

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "accessible.h"
+#include "frame.h"
 #include "numtext.h"
 #include "platform.h"
 #include "preview.h"
@@ -49,6 +50,7 @@ Form1::Form1(ui::Platform &platform, QWidget *parent)
 {
     installAccessibility();
     build();
+    ui::addOwnFrame(this);
     wire();
     Form_Load();
 }
@@ -126,9 +128,9 @@ void Form1::fontcolor() { setColour(controls_.Label1, QPalette::WindowText, colo
 
 void Form1::setOuterHeight(int twips)
 {
-    setFixedSize(px(clientWidth), px(twips - frameAllowance));
+    setFixedSize(QSize(px(clientWidth), px(twips - frameAllowance)).grownBy(ui::ownFrameMargins(this)));
     // The panel comes into view or leaves it: screen readers are told.
-    announceInView(controls_.Frame3, rect().intersects(controls_.Frame3->geometry()));
+    announceInView(controls_.Frame3, contentsRect().intersects(controls_.Frame3->geometry()));
 }
 
 bool Form1::inputModeGuard()

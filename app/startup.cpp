@@ -98,6 +98,9 @@ int run(int argc, char **argv)
     char *qtArgv[] = { argc > 0 ? argv[0] : const_cast<char *>("kalovin"), nullptr };
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("kalovin"));
+    // Wayland desktops find the menu entry, and its icon, by the window's app
+    // id; X11 ones by the window's class, which stays "kalovin".
+    QGuiApplication::setDesktopFileName(QStringLiteral(KALOVIN_APP_ID));
     setupApplication(app);
 
     ui::QtPlatform platform;

@@ -1,5 +1,6 @@
 #include "platform.h"
 
+#include "frame.h"
 #include "window.h"
 
 #include <QAccessibleWidget>
@@ -104,6 +105,7 @@ int QtPlatform::msgbox(const QString &prompt, int style, const QString &title)
     box.setText(prompt);
     box.setIcon(icon(style));
     box.setWindowModality(Qt::ApplicationModal);
+    addOwnFrame(&box);
 
     const ButtonSet set = buttonSet(style);
     std::array<QPushButton *, 3> pushed {};

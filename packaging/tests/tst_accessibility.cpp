@@ -96,6 +96,7 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("name"); // the accessible name
         const char *rows[][2] = {
             { "Form1", "ＫＡＬＯＶＩＮVer,4.0" },
             { "Label1", "文字の色" },
@@ -118,15 +119,18 @@ private slots:
             { "Command2", "終了" },
             { "Command3", "数値入力" },
             { "Command4", "Done" },
-            { "Command5", "Cansel" },
         };
         for (const auto &[control, caption] : rows)
-            QTest::newRow(control) << QString::fromLatin1(control) << QString::fromUtf8(caption);
+            QTest::newRow(control) << QString::fromLatin1(control) << QString::fromUtf8(caption)
+                                   << QString::fromUtf8(caption);
+        // The misspelt caption stays; a screen reader is given the word.
+        QTest::newRow("Command5") << QStringLiteral("Command5") << QStringLiteral("Cansel") << QStringLiteral("Cancel");
     }
     void captioned()
     {
         QFETCH(QString, control);
         QFETCH(QString, caption);
+        QFETCH(QString, name);
         QWidget *w = control == QLatin1String("Form1") ? form : this->control(control);
         QString shown;
         if (auto *label = qobject_cast<QLabel *>(w))
@@ -138,7 +142,7 @@ private slots:
         else
             shown = w->windowTitle();
         QCOMPARE(shown, caption);
-        QCOMPARE(nameOf(w), caption);
+        QCOMPARE(nameOf(w), name);
     }
 
     // Controls without a caption of their own: the name says the channel, a

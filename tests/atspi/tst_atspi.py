@@ -68,10 +68,10 @@ PANEL_CONTROLS = [
     ("緑", "COMBO_BOX"),  # Combo2
     ("青", "COMBO_BOX"),  # Combo3
     ("Done", "PUSH_BUTTON"),  # Command4
-    ("Cansel", "PUSH_BUTTON"),  # Command5
+    ("Cancel", "PUSH_BUTTON"),  # Command5: its caption reads "Cansel"
 ]
 # Names found only on the panel: none of them in the tree, no panel.
-PANEL_ONLY = {"ＲＧＢ入力", "２５６色入力", "Done", "Cansel"}
+PANEL_ONLY = {"ＲＧＢ入力", "２５６色入力", "Done", "Cancel"}
 # What the panel disables while it is open.
 DISABLED_BY_PANEL = [("背景", "RADIO_BUTTON"), ("文字", "RADIO_BUTTON"), ("実行", "PUSH_BUTTON"),
                      ("数値入力", "PUSH_BUTTON"), ("終了", "PUSH_BUTTON")]
@@ -582,7 +582,7 @@ class Checks:
 
     def panel_folds_out_of_tree(self):
         """Cansel folds the panel away: its controls leave the tree, the others are in use again."""
-        self.press("Cansel")
+        self.press("Cancel")
         self.wait("panel's controls gone from the tree after pressing Cansel", lambda: not self.panel_names())
         self.wait("controls in use again after Cansel", lambda: all(
             sensitive(one(self.frame, name, wanted)) for name, wanted in DISABLED_BY_PANEL))

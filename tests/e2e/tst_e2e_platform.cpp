@@ -5,6 +5,7 @@
 // protocol log (WAYLAND_DEBUG), the messages as they go to the compositor.
 #include "child.h"
 #include "desktop.h"
+#include "layout.h"
 #include "program.h"
 #include "scenarios.h"
 #include "wayland.h"
@@ -63,6 +64,59 @@ QString last(const QString &log, const QString &request)
     return all.isEmpty() ? QStringLiteral("none") : all.last();
 }
 
+// The program's own frame where weston leaves it to the program: a border
+// of 1 px and a title bar of 22 round the client area.
+const QMargins ownFrame(1, 23, 1, 1);
+
+// The pointer as kalovin hears of it: on which of its surfaces it is (-1: on
+// none) and where in that surface.
+struct PointerPlace {
+    int surface = -1;
+    QPoint local;
+};
+
+// Moves the pointer to `at` on the X display weston's output lies on, and
+// waits until kalovin has heard of it. It hears of a move only from or to a
+// point on one of its windows: the pointer goes to `anchor` first, a point
+// on one of them (or a pixel beside it, should `at` be the anchor).
+bool pointTo(Desktop &desk, Program &app, QPoint anchor, QPoint at, PointerPlace *place)
+{
+    const auto pointerEvents = [&] {
+        static const QStringList kinds = { QStringLiteral("enter"), QStringLiteral("leave"), QStringLiteral("motion") };
+        QList<Request> found;
+        for (const Request &e : events(app.output())) {
+            if (e.interfaceName == QLatin1String("wl_pointer") && kinds.contains(e.name))
+                found << e;
+        }
+        return found;
+    };
+    for (const QPoint &p : { at == anchor ? anchor + QPoint(1, 1) : anchor, at }) {
+        const qsizetype before = pointerEvents().size();
+        desk.move(p);
+        QList<Request> seen;
+        if (!waitUntil([&] { return (seen = pointerEvents()).size() > before; }))
+            return false;
+        for (qsizetype i = before; i < seen.size(); ++i) {
+            const Request &e = seen[i];
+            if (e.name == QLatin1String("leave")) {
+                place->surface = -1;
+                continue;
+            }
+            if (e.name == QLatin1String("enter"))
+                place->surface = objectIds(e.arguments).value(0, -1);
+            const QList<double> v = numbers(e.arguments);
+            if (v.size() >= 2)
+                place->local = QPoint(int(v[v.size() - 2]), int(v.last()));
+        }
+    }
+    return true;
+}
+
+// The screen point of a surface's top-left, from the pointer at `at` on it.
+QPoint originOf(const PointerPlace &place, QPoint at) { return at - place.local; }
+
+int countOf(const QString &log, const QString &request) { return int(requests(log, request).size()); }
+
 } // namespace
 
 class E2ePlatform : public QObject {
@@ -70,6 +124,7 @@ class E2ePlatform : public QObject {
 
 private slots:
     void wayland();
+    void waylandTitleBar();
     void bothDisplays();
     void noDisplay_data();
     void noDisplay();
@@ -107,37 +162,188 @@ void E2ePlatform::wayland()
         qPrintable(QStringLiteral("no titled, painted window on Wayland; the end of the output: ") + log.right(1500)));
     QCOMPARE(requests(log, QStringLiteral("set_title")).last(), QStringLiteral("\"%1\"").arg(mainTitle));
 
-    // The client area is the surface's opaque region (the program paints
-    // all of it); the window geometry holds it and Qt's decoration around it.
+    // The desktop finds the menu entry, and its icon, by this name.
+    QCOMPARE(last(log, QStringLiteral("set_app_id")), QStringLiteral("\"io.github.kalovin.Kalovin\""));
+
+    // The surface is the client area in the program's own frame, all of it
+    // opaque (the program paints it all), and it is the window geometry:
+    // weston leaves the frame to the program, and Qt draws none round it.
     const QRect content = opaqueRegion(log);
     const QStringList geometries = requests(log, QStringLiteral("set_window_geometry"));
     QVERIFY2(!content.isEmpty() && !geometries.isEmpty(),
         qPrintable(QStringLiteral("no opaque region or no window geometry sent: ") + log.right(1500)));
     const QRect window = rectangle(geometries.last());
-    QCOMPARE(content.size(), QSize(452, 309));
-    const QString outside
-        = QStringLiteral("the window geometry %1 does not hold the client area %2").arg(text(window), text(content));
-    QVERIFY2(window.contains(content), qPrintable(outside));
-    const QMargins decoration(content.left() - window.left(), content.top() - window.top(),
-        window.right() - content.right(), window.bottom() - content.bottom());
-    // Fixed: the same least and greatest size, which xdg-shell counts in the
-    // window geometry, decoration included; Qt before 6.8 sent the client
-    // area's size instead. Either way exactly the design's 452x309, alone
-    // or with the decoration's own margins around it.
-    const QString min = last(log, QStringLiteral("set_min_size")), max = last(log, QStringLiteral("set_max_size"));
-    const QSize designed(452, 309), decorated = designed.grownBy(decoration);
-    const QStringList fixed = { sizeText(designed), sizeText(decorated) };
-    const QString sizes = QStringLiteral("the least size %1 and the greatest %2, not both %3 or both %4 (452x309 and "
-                                         "the decoration's margins %5, %6, %7, %8)")
-                              .arg(min, max, fixed[0], fixed[1])
-                              .arg(decoration.left())
-                              .arg(decoration.top())
-                              .arg(decoration.right())
-                              .arg(decoration.bottom());
-    QVERIFY2(fixed.contains(min) && fixed.contains(max) && min == max, qPrintable(sizes));
+    QCOMPARE(content.size(), QSize(452, 309).grownBy(ownFrame));
+    QVERIFY2(window == content,
+        qPrintable(QStringLiteral("the window geometry %1 is not the framed client area %2: Qt's frame round it?")
+                       .arg(text(window), text(content))));
+    // Fixed: the same least and greatest size, the framed 452x309.
+    QCOMPARE(last(log, QStringLiteral("set_min_size")), sizeText(QSize(452, 309).grownBy(ownFrame)));
+    QCOMPARE(last(log, QStringLiteral("set_max_size")), sizeText(QSize(452, 309).grownBy(ownFrame)));
     QVERIFY2(!log.contains(QLatin1String("xcb")), qPrintable(log.left(1500)));
     QTest::qWait(500);
     QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended on Wayland: ") + log.right(1500)));
+}
+
+// Real clicks on the title bars of the program's own frame, on weston's
+// output in an X window (weston leaves the frame to the program): nowhere on
+// them can a click, a double click or a right click minimise, maximise or
+// hide a window, or open the compositor's window menu; the title bar moves
+// the window, the 確認 box stays answerable, and the close box ends kalovin.
+void E2ePlatform::waylandTitleBar()
+{
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    Desktop desk;
+    QString error;
+    QVERIFY2(desk.start(runtime.path(), &error), qPrintable(error));
+    Weston weston;
+    const QString started = weston.start(runtime.path(), desk.display());
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+
+    QProcessEnvironment env = cleanEnvironment(runtime.path());
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), weston.socket());
+    env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+    Program app;
+    QVERIFY2(app.start(env, runtime.filePath(QStringLiteral("kalovin.log"))).isEmpty(), "kalovin did not start");
+    watchProgram(&app.process);
+    const auto unwatch = qScopeGuard([] { watchProgram(nullptr); });
+    const auto keepLog = qScopeGuard([&] {
+        if (QTest::currentTestFailed()) {
+            const QDir artifacts(artifactsDir(QStringLiteral("waylandTitleBar")));
+            QFile::copy(app.log, artifacts.filePath(QStringLiteral("kalovin.log")));
+            desk.screenshot(artifacts.filePath(QStringLiteral("screen.png")));
+        }
+    });
+    QVERIFY2(waitUntil([&] {
+        return surfaceTitled(app.output(), mainTitle) >= 0
+            && !requests(app.output(), QStringLiteral("commit")).isEmpty();
+    }),
+        qPrintable(QStringLiteral("no window on weston: ") + app.output().right(1500)));
+    const int mainSurface = surfaceTitled(app.output(), mainTitle);
+    const QSize framed = QSize(452, 309).grownBy(ownFrame);
+    // Where weston put the window: the pointer in the middle of the output
+    // is on it (weston keeps a window this size within its output).
+    const QPoint middle(Weston::outputWidth / 2, Weston::outputHeight / 2);
+    PointerPlace place;
+    // The middle stays on one of kalovin's windows: the main one, or the box over it.
+    // A probe holds once two in a row agree: a late event of a move before
+    // (the end of a drag) cannot pass for this one.
+    const auto probe = [&](QPoint at) {
+        for (int i = 0; i < 5; ++i) {
+            const PointerPlace before = place;
+            if (!pointTo(desk, app, middle, at, &place))
+                return false;
+            if (i > 0 && place.surface == before.surface && place.local == before.local)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY2(probe(middle) && place.surface == mainSurface,
+        "the pointer in the middle of weston's output is not on kalovin's window");
+    QPoint origin = originOf(place, middle);
+    // Every 20 px along a title bar, from its left end to short of the close box.
+    const auto titleBarPoints = [](QPoint windowOrigin, int width) {
+        QList<QPoint> points;
+        for (int x = ownFrame.left() + 4; x < width - ownFrame.right() - 3 - 16 - 2; x += 20)
+            points << windowOrigin + QPoint(x, ownFrame.top() / 2);
+        return points;
+    };
+    const QStringList forbidden = { QStringLiteral("set_minimized"), QStringLiteral("set_maximized"),
+        QStringLiteral("set_fullscreen"), QStringLiteral("show_window_menu") };
+    const auto asked = [&] {
+        QStringList found;
+        for (const QString &r : forbidden) {
+            if (countOf(app.output(), r) > 0)
+                found << r;
+        }
+        return found.join(QStringLiteral(", "));
+    };
+    const auto clickAll = [&](const QList<QPoint> &points) {
+        for (const QPoint &p : points) {
+            desk.click(p);
+            desk.click(p + QPoint(0, 1));
+            desk.click(p + QPoint(0, 1)); // with the one before, a double click
+            desk.click(p, 3);
+        }
+    };
+
+    clickAll(titleBarPoints(origin, framed.width()));
+    // Still there, where it was: the pointer on the middle again finds the
+    // window at the same place.
+    QVERIFY(probe(middle) || !app.running());
+    QVERIFY2(asked().isEmpty(), qPrintable(QStringLiteral("the title bar's clicks asked for ") + asked()));
+    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended: ") + app.output().right(500)));
+    QCOMPARE(place.surface, mainSurface);
+    QCOMPARE(originOf(place, middle), origin);
+    // A click is no drag: a move asked for on the press reaches weston 14
+    // after the button is up, and the window then follows the pointer until
+    // the next click.
+    QVERIFY2(countOf(app.output(), QStringLiteral("move")) == 0, "a click on the title bar asked weston for a move");
+
+    // Dragged by its title bar, the window is moved by weston.
+    const QPoint grip = origin + QPoint(framed.width() / 3, ownFrame.top() / 2);
+    const int moves = countOf(app.output(), QStringLiteral("move"));
+    desk.move(grip);
+    desk.press();
+    for (int step = 1; step <= 10; ++step)
+        desk.move(grip + QPoint(3 * step, 2 * step));
+    QVERIFY2(waitUntil([&] { return countOf(app.output(), QStringLiteral("move")) > moves; }),
+        "the title bar dragged asked weston for no move");
+    desk.release();
+    QVERIFY(probe(middle));
+    // Where weston took it is weston's affair; it is still kalovin's window.
+    QCOMPARE(place.surface, mainSurface);
+    origin = originOf(place, middle);
+
+    // The 確認 box: its title bar does nothing more either, and the box
+    // still answers. Found by the pointer, which kalovin hears enter it.
+    const QString question = QString::fromUtf8("確認");
+    const QPoint run = origin + QPoint(ownFrame.left(), ownFrame.top()) + clientRect("Command1").center();
+    desk.click(run);
+    QVERIFY2(waitUntil([&] { return surfaceTitled(app.output(), question) >= 0; }), "no box 確認 after 実行");
+    const int boxSurface = surfaceTitled(app.output(), question);
+    QPoint boxOrigin;
+    bool found = false;
+    for (int y = 40; y < Weston::outputHeight && !found; y += 30) {
+        for (int x = 10; x < Weston::outputWidth && !found; x += 40) {
+            QVERIFY(probe(QPoint(x, y)));
+            if (place.surface == boxSurface) {
+                boxOrigin = originOf(place, QPoint(x, y));
+                found = true;
+            }
+        }
+    }
+    QVERIFY2(found, "the pointer found the box 確認 nowhere on weston's output");
+    // The box's width, from the window geometry it sent last.
+    const QStringList geometries = requests(app.output(), QStringLiteral("set_window_geometry"));
+    const int boxWidth = rectangle(geometries.last()).width();
+    QVERIFY2(boxWidth > 100, qPrintable(geometries.last()));
+    clickAll(titleBarPoints(boxOrigin, boxWidth));
+    QVERIFY(probe(boxOrigin + QPoint(boxWidth / 2, ownFrame.top() / 2)) || !app.running());
+    QVERIFY2(asked().isEmpty(), qPrintable(QStringLiteral("the box's title bar asked for ") + asked()));
+    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended: ") + app.output().right(500)));
+    QCOMPARE(place.surface, boxSurface);
+    // Answered with Cancel (Escape), the box goes, and the window takes
+    // clicks again.
+    const int gone = countOf(app.output(), QStringLiteral("destroy"));
+    desk.key("Escape");
+    QVERIFY2(waitUntil([&] { return countOf(app.output(), QStringLiteral("destroy")) > gone; }),
+        "the box 確認 did not go on Escape");
+    const int titled = countOf(app.output(), QStringLiteral("set_title"));
+    desk.click(run);
+    QVERIFY2(waitUntil([&] { return countOf(app.output(), QStringLiteral("set_title")) > titled; }),
+        "実行 clicked once the box had gone opened no box");
+    const int goneAgain = countOf(app.output(), QStringLiteral("destroy"));
+    desk.key("Escape");
+    QVERIFY2(waitUntil([&] { return countOf(app.output(), QStringLiteral("destroy")) > goneAgain; }),
+        "the second box 確認 did not go on Escape");
+
+    // The close box ends kalovin, as the window's close box always has.
+    desk.click(origin + QPoint(framed.width() - ownFrame.right() - 3 - 8, ownFrame.top() / 2));
+    QVERIFY2(app.process.waitForFinished(patience), "kalovin still runs after a click on its close box");
+    QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.process.exitCode(), 0);
 }
 
 // DISPLAY and WAYLAND_DISPLAY both: the window opens on X11, which honours

@@ -18,8 +18,11 @@ public:
     Weston &operator=(const Weston &) = delete;
 
     // Starts weston with runtimeDir as its XDG_RUNTIME_DIR and HOME and
-    // waits for its socket; empty, or why it did not come.
-    QString start(const QString &runtimeDir);
+    // waits for its socket; empty, or why it did not come. Headless, or with
+    // x11Display its output is a window of outputSize at the top left of that
+    // X display, which takes the pointer and keys the scenario sends there.
+    QString start(const QString &runtimeDir, const QString &x11Display = QString());
+    static constexpr int outputWidth = 640, outputHeight = 480;
     QString socket() const { return QStringLiteral("kalovin-e2e"); }
 
 private:
@@ -38,6 +41,15 @@ struct Request {
 
 // Every request in the log, in order.
 QList<Request> requests(const QString &log);
+// Every event from the compositor in the log ("interface@id.name(arguments)"
+// without the arrow), in order.
+QList<Request> events(const QString &log);
+// The numbers among the arguments, fixed-point ones included: the pointer's
+// "231.00000000, 232.00000000" gives two.
+QList<double> numbers(const QString &arguments);
+// The wl_surface of the toplevel window titled `title` (the last one so
+// titled), or -1.
+int surfaceTitled(const QString &log, const QString &title);
 // The arguments of each request named `request` (a regular expression), in order.
 QStringList requests(const QString &log, const QString &request);
 // The integer arguments of a request, in order: "0, 0, 458, 342" gives four.
