@@ -16,6 +16,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 // The icons are built into this static library, and nothing else refers to
@@ -107,7 +108,16 @@ int run(int argc, char **argv)
     Form1 window(platform);
     platform.setOwner(&window);
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Qt's Wayland client can hang for good as it is torn down, its display
+    // waiting for an event thread stuck in wl_display_read_events (seen on a
+    // busy machine with Qt 6.4). Nothing is left to save or hand over there:
+    // the program ends at once.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 } // namespace kalovin
