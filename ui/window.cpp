@@ -1,7 +1,9 @@
 #include "window.h"
 
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace kalovin::ui {
 
@@ -18,6 +20,17 @@ void keepNormalState(QWidget *window)
         window->setWindowState(window->windowState() & ~odd);
         window->show();
         window->activateWindow();
+        // xfwm4 may still hand the focus on from the window it minimised once
+        // the window is back: the first time the focus leaves it within a
+        // second, it is asked for once more.
+        auto *watch = new QObject(window);
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, watch, [window, watch](QWindow *now) {
+            if (now)
+                return;
+            watch->deleteLater();
+            window->activateWindow();
+        });
+        QTimer::singleShot(1000, watch, [watch] { watch->deleteLater(); });
     });
 }
 
