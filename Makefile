@@ -52,6 +52,12 @@ windows:
 test-windows:
 	@scripts/windows-test
 
+# Qt's corresponding source archive, unpacked outside the tree, rebuilds the
+# zip's Qt DLLs byte for byte (scripts/verify-qt-source; a cold Qt build).
+.PHONY: verify-qt-source
+verify-qt-source:
+	@scripts/verify-qt-source
+
 # The .deb, the Windows zip and installer, the sources and SHA256SUMS in
 # build/release/ (scripts/release), from a clean tree.
 release:
