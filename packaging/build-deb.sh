@@ -9,21 +9,12 @@ src=$1 dir=$2 out=$3
 shift 3
 
 # The same commit gives the same .deb, byte for byte, wherever and whenever
-# it is built. The one time that reaches the package (every member's mtime,
-# the resources that rcc compiles into the program) is the source's own:
-# the last commit's, or in a tree without git the date of the Debian
-# changelog's entry. A SOURCE_DATE_EPOCH already given wins.
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  top=$(git -C "$src" rev-parse --show-toplevel 2>/dev/null || true)
-  if [ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$(cd "$src" && pwd -P)" ]; then
-    SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct)
-  else
-    # The trailer line: " -- Maintainer  Sun, 20 Dec 2026 00:00:00 +0000".
-    stamp=$(sed -n 's/^ -- .*  \([A-Z][a-z][a-z], .*\)$/\1/p' "$src/packaging/changelog.Debian.in" | head -n1)
-    [ -n "$stamp" ] || { echo "build-deb.sh: no date in packaging/changelog.Debian.in" >&2; exit 1; }
-    SOURCE_DATE_EPOCH=$(date -d "$stamp" +%s)
-  fi
-fi
+# it is built, from its checkout or from its release tarball. The one time
+# that reaches the package (every member's mtime, the resources that rcc
+# compiles into the program) is the source's own: the last commit's
+# (scripts/source-date-epoch, which also reads a tarball's, and stops where
+# git refuses the checkout). A SOURCE_DATE_EPOCH already given wins.
+SOURCE_DATE_EPOCH=$("$src/scripts/source-date-epoch" "$src")
 export SOURCE_DATE_EPOCH
 # What the builder's session sets must not reach it either: the modes of the
 # directories and of the archive's members follow the umask, and the tools'
