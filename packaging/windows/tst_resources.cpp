@@ -128,12 +128,6 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::newRow("Windows 10 and 11") << compatibility << QStringLiteral("supportedOS") << QStringLiteral("Id")
                                            << QStringLiteral("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}");
-        QTest::newRow("Windows 8.1") << compatibility << QStringLiteral("supportedOS") << QStringLiteral("Id")
-                                     << QStringLiteral("{1f676c76-80e1-4239-95bb-83d0f6d0da78}");
-        QTest::newRow("Windows 8") << compatibility << QStringLiteral("supportedOS") << QStringLiteral("Id")
-                                   << QStringLiteral("{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}");
-        QTest::newRow("Windows 7") << compatibility << QStringLiteral("supportedOS") << QStringLiteral("Id")
-                                   << QStringLiteral("{35138b9a-5d96-4fbd-8e2d-a2440225f93a}");
         QTest::newRow("asInvoker") << asmV3 << QStringLiteral("requestedExecutionLevel") << QStringLiteral("level")
                                    << QStringLiteral("asInvoker");
         QTest::newRow("no UI access") << asmV3 << QStringLiteral("requestedExecutionLevel")
@@ -170,6 +164,21 @@ private slots:
                   .arg(element, attribute.isEmpty() ? QString() : QStringLiteral(" ") + attribute, value, ns,
                       seen.isEmpty() ? QStringLiteral("no such element") : seen.join(QStringLiteral(", ")));
         QFAIL(qPrintable(message));
+    }
+
+    // Windows 10 and 11 alone: Qt 6's DLLs import what Windows 8.1 and older
+    // lack, so the manifest promises no older Windows.
+    void supportedOsOnlyWindows10And11()
+    {
+        QString error;
+        const std::vector<ManifestElement> elements = manifestElements(&error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList ids;
+        for (const ManifestElement &e : elements) {
+            if (e.ns == compatibility && e.name == QStringLiteral("supportedOS"))
+                ids << e.attributes.value(QStringLiteral("Id")).toString();
+        }
+        QCOMPARE(ids, QStringList{QStringLiteral("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}")});
     }
 
     void version()
