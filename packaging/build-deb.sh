@@ -41,5 +41,18 @@ cpack --config "$dir/CPackConfig.cmake" -B "$(cd "$dir" && pwd)/packages" >"$dir
 }
 debs=("$dir"/packages/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "build-deb.sh: expected one .deb in $dir/packages" >&2; exit 1; }
+# CPack's Installed-Size adds up the sizes of the staged directories too,
+# which the file system decides (4 KiB each on ext4, a few bytes on tmpfs),
+# so the .deb followed the file system it was built on. It is packed again
+# with dpkg-deb (which sorts the members and takes their times from
+# SOURCE_DATE_EPOCH), its size counted as dpkg-gencontrol counts it: each
+# file's and link's KiB, rounded up, and 1 for anything else.
+raw=$dir/packages/raw
+rm -rf "$raw"
+dpkg-deb --raw-extract "${debs[0]}" "$raw"
+size=$(find "$raw" -mindepth 1 -path "$raw/DEBIAN" -prune -o -printf '%y %s\n' |
+       awk '{ s += ($1 == "f" || $1 == "l") ? int(($2 + 1023) / 1024) : 1 } END { print s }')
+sed -i "s/^Installed-Size: .*/Installed-Size: $size/" "$raw/DEBIAN/control"
+dpkg-deb --root-owner-group -Zgzip --build "$raw" "${debs[0]}" >/dev/null
 cp "${debs[0]}" "$out/"
 echo "$out/$(basename "${debs[0]}")"
