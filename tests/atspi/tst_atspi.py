@@ -3,7 +3,8 @@
 
 Starts a private desktop (Xvfb on a free display, a D-Bus session bus, the
 accessibility bus), the built program on it with Qt's accessibility bridge
-on, and walks the program's accessible tree with pyatspi as Orca does. Each
+on, and walks the program's accessible tree with pyatspi as Orca does,
+listening to the events the program sends as Orca follows them. Each
 check prints one line, PASS or FAIL; the run fails if any check fails. On a
 failure the logs of every process and the tree as found are kept.
 
@@ -70,6 +71,7 @@ PANEL_CONTROLS = [
     ("Done", "PUSH_BUTTON"),  # Command4
     ("Cancel", "PUSH_BUTTON"),  # Command5: its caption reads "Cansel"
 ]
+PANEL = PANEL_CONTROLS[0]
 # Names found only on the panel: none of them in the tree, no panel.
 PANEL_ONLY = {"ＲＧＢ入力", "２５６色入力", "Done", "Cancel"}
 # What the panel disables while it is open.
@@ -81,6 +83,7 @@ INHERITED = dict(os.environ)
 pyatspi = None
 Atspi = None
 GLibError = Exception
+GLib = None
 
 
 class Broken(Exception):
@@ -215,6 +218,8 @@ class Desktop:
         # This process is the screen reader: it finds the bus as Orca does.
         os.environ.update(self.env)
 
+    def launch(self):
+        """The program on the private desktop, with its accessibility bridge on."""
         env = dict(self.env)
         env["QT_QPA_PLATFORM"] = "xcb"
         # The bridge on without asking org.a11y.Status, as with a screen
@@ -381,6 +386,56 @@ def dump(root, out, depth=0):
             dump(child, out, depth + 1)
 
 
+# --- what a screen reader is told ----------------------------------------
+
+
+class Announcements:
+    """What a screen reader hears of the panel: the showing state changes the
+    program sends for it, as Orca follows them, not the tree read again.
+    Listening before the program starts, as a screen reader already running
+    does; the events arrive as the GLib main loop runs (`wait`)."""
+
+    EVENT = "object:state-changed:showing"
+
+    def __init__(self):
+        self.heard = []  # True (showing) or False (no longer), oldest first
+        pyatspi.Registry.registerEventListener(self.on_event, self.EVENT)
+
+    def on_event(self, event):
+        try:
+            panel = event.source.name == PANEL[0] and has_role(event.source, PANEL[1])
+        except GLibError:  # an object gone before it was read: not the panel, which stays
+            return
+        if panel and event.detail1 in (0, 1):
+            self.heard.append(bool(event.detail1))
+
+    def clear(self):
+        self.pump()
+        self.heard.clear()
+
+    @staticmethod
+    def pump():
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+
+    def wait(self, after, showing, alive):
+        """The first announcement of the panel since `clear`, which must say
+        `showing`; every one heard by then must agree."""
+        words = {True: "showing", False: "no longer showing"}
+        deadline = time.monotonic() + PATIENCE
+        while not self.heard:
+            self.pump()
+            alive()
+            if time.monotonic() > deadline:
+                raise Failed(f"no announcement of the panel {PANEL[0]!r} within {PATIENCE:.0f} s after {after}: "
+                             f"a screen reader is not told it is {words[showing]}")
+            time.sleep(0.05)
+        if any(said != showing for said in self.heard):
+            raise Failed(f"after {after} the panel {PANEL[0]!r} was announced as "
+                         f"{', then '.join(words[said] for said in self.heard)}, where it is {words[showing]}")
+
+
 # --- the checks ----------------------------------------------------------
 
 
@@ -388,8 +443,9 @@ class Checks:
     """The checks in the order they run; a later one starts where the one
     before left the program."""
 
-    def __init__(self, desktop):
+    def __init__(self, desktop, announcements):
         self.desktop = desktop
+        self.announcements = announcements
         self.app = None
         self.frame = None
 
@@ -587,6 +643,24 @@ class Checks:
         self.wait("controls in use again after Cansel", lambda: all(
             sensitive(one(self.frame, name, wanted)) for name, wanted in DISABLED_BY_PANEL))
 
+    def panel_announced_as_it_comes_and_goes(self):
+        """A screen reader is told the panel is showing when 数値入力 opens it, and no longer showing
+        after Done and after Cansel."""
+        heard = self.announcements
+        for answer, caption in (("Done", "Done"), ("Cancel", "Cansel")):
+            heard.clear()
+            self.press("数値入力")
+            try:
+                heard.wait("pressing 数値入力", True, self.desktop.alive)
+            finally:
+                # Whatever was heard, the panel is closed again for the next check.
+                self.wait(f"{caption} in the tree", lambda: find(self.frame, answer, "PUSH_BUTTON"))
+                heard.clear()
+                self.press(answer)
+                self.wait(f"controls in use again after {caption}", lambda: all(
+                    sensitive(one(self.frame, name, wanted)) for name, wanted in DISABLED_BY_PANEL))
+            heard.wait(f"pressing {caption}", False, self.desktop.alive)
+
     def exit_yes_ends_program(self):
         """Yes to 終了確認 ends the program, with status 0."""
         box = self.open_box("終了", "終了確認")
@@ -617,6 +691,7 @@ class Checks:
         rgb_input_fills_lists,
         drop_down_named_after_channel,
         panel_folds_out_of_tree,
+        panel_announced_as_it_comes_and_goes,
         exit_yes_ends_program,
     ]
 
@@ -650,18 +725,20 @@ def main():
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(sig, lambda number, _: sys.exit(f"ended by signal {number}"))
 
-    global pyatspi, Atspi, GLibError
+    global pyatspi, Atspi, GLibError, GLib
     desktop = Desktop(kalovin, launcher)
     checks = None
     failed = []
     try:
         desktop.start()
         import pyatspi as loaded  # connects as it loads: only once the buses are up
-        from gi.repository import Atspi as atspi, GLib
-        pyatspi, Atspi, GLibError = loaded, atspi, GLib.Error
+        from gi.repository import Atspi as atspi, GLib as glib
+        pyatspi, Atspi, GLib, GLibError = loaded, atspi, glib, glib.Error
         # A loaded machine can take longer than libatspi's 0.8 s default to answer.
         atspi.set_timeout(10000, 20000)
-        checks = Checks(desktop)
+        announcements = Announcements()
+        desktop.launch()
+        checks = Checks(desktop, announcements)
         failed = run(checks)
     except Broken as e:
         failed.append("set-up")

@@ -1,5 +1,6 @@
 // The displays kalovin meets: only Wayland (weston's headless compositor, no
-// XWayland), where it runs natively; X11 and Wayland both, where it keeps to
+// XWayland), where it runs natively, in a frame of its own where weston leaves
+// the frame to it and in the compositor's where sway draws it; X11 and Wayland both, where it keeps to
 // X11; and none at all, where it says so in one line and ends with status 1.
 // What the program asks of the compositor is read from libwayland's own
 // protocol log (WAYLAND_DEBUG), the messages as they go to the compositor.
@@ -13,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QMargins>
 #include <QRect>
@@ -117,6 +121,46 @@ QPoint originOf(const PointerPlace &place, QPoint at) { return at - place.local;
 
 int countOf(const QString &log, const QString &request) { return int(requests(log, request).size()); }
 
+// kalovin as a client of the Wayland compositor on `socket`, its requests
+// to it in its output (libwayland's log), and watched: a program that gives
+// up on the display ends at once, and so do the waits.
+class WaylandRun {
+public:
+    QString start(QProcessEnvironment env, const QString &socket, const QString &runtimeDir)
+    {
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
+        env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+        const QString error = app.start(env, QDir(runtimeDir).filePath(QStringLiteral("kalovin.log")));
+        if (error.isEmpty())
+            watchProgram(&app.process);
+        return error;
+    }
+    ~WaylandRun() { watchProgram(nullptr); }
+
+    Program app;
+};
+
+// The window titled `title` in sway's tree, tiled or floating; empty if none.
+QJsonObject swayWindow(const QByteArray &tree, const QString &title)
+{
+    QList<QJsonObject> todo { QJsonDocument::fromJson(tree).object() };
+    while (!todo.isEmpty()) {
+        const QJsonObject node = todo.takeFirst();
+        if (node.value(QLatin1String("name")).toString() == title && node.contains(QLatin1String("window_rect")))
+            return node;
+        for (const char *children : { "nodes", "floating_nodes" }) {
+            for (const QJsonValue &child : node.value(QLatin1String(children)).toArray())
+                todo << child.toObject();
+        }
+    }
+    return {};
+}
+
+QSize sizeOf(const QJsonValue &rect)
+{
+    return QSize(rect[QLatin1String("width")].toInt(), rect[QLatin1String("height")].toInt());
+}
+
 } // namespace
 
 class E2ePlatform : public QObject {
@@ -125,6 +169,7 @@ class E2ePlatform : public QObject {
 private slots:
     void wayland();
     void waylandTitleBar();
+    void waylandCompositorFrame();
     void bothDisplays();
     void noDisplay_data();
     void noDisplay();
@@ -137,17 +182,12 @@ void E2ePlatform::wayland()
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
     Weston weston;
-    const QString started = weston.start(runtime.path());
+    const QString up = weston.start(runtime.path());
+    QVERIFY2(up.isEmpty(), qPrintable(up));
+    WaylandRun client;
+    const QString started = client.start(cleanEnvironment(runtime.path()), weston.socket(), runtime.path());
     QVERIFY2(started.isEmpty(), qPrintable(started));
-
-    QProcessEnvironment env = cleanEnvironment(runtime.path());
-    env.insert(QStringLiteral("WAYLAND_DISPLAY"), weston.socket());
-    env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
-    Program app;
-    QVERIFY2(app.start(env, runtime.filePath(QStringLiteral("kalovin.log"))).isEmpty(), "kalovin did not start");
-    // A program that gives up on the display ends at once: so do the waits.
-    watchProgram(&app.process);
-    const auto unwatch = qScopeGuard([] { watchProgram(nullptr); });
+    const Program &app = client.app;
 
     // Painted: a buffer attached to a surface and committed after the title.
     const bool shown = waitUntil([&] {
@@ -198,16 +238,12 @@ void E2ePlatform::waylandTitleBar()
     QString error;
     QVERIFY2(desk.start(runtime.path(), &error), qPrintable(error));
     Weston weston;
-    const QString started = weston.start(runtime.path(), desk.display());
+    const QString up = weston.start(runtime.path(), desk.display());
+    QVERIFY2(up.isEmpty(), qPrintable(up));
+    WaylandRun client;
+    const QString started = client.start(cleanEnvironment(runtime.path()), weston.socket(), runtime.path());
     QVERIFY2(started.isEmpty(), qPrintable(started));
-
-    QProcessEnvironment env = cleanEnvironment(runtime.path());
-    env.insert(QStringLiteral("WAYLAND_DISPLAY"), weston.socket());
-    env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
-    Program app;
-    QVERIFY2(app.start(env, runtime.filePath(QStringLiteral("kalovin.log"))).isEmpty(), "kalovin did not start");
-    watchProgram(&app.process);
-    const auto unwatch = qScopeGuard([] { watchProgram(nullptr); });
+    Program &app = client.app;
     const auto keepLog = qScopeGuard([&] {
         if (QTest::currentTestFailed()) {
             const QDir artifacts(artifactsDir(QStringLiteral("waylandTitleBar")));
@@ -346,6 +382,64 @@ void E2ePlatform::waylandTitleBar()
     QCOMPARE(app.process.exitCode(), 0);
 }
 
+// Where the compositor draws the frame (sway, as kwin, through
+// xdg-decoration), the program draws none of its own: its window is the
+// design's client area, under the compositor's title bar.
+void E2ePlatform::waylandCompositorFrame()
+{
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    Sway sway;
+    const QString up = sway.start(runtime.path());
+    QVERIFY2(up.isEmpty(), qPrintable(up));
+    WaylandRun client;
+    const QString started = client.start(cleanEnvironment(runtime.path()), sway.socket(), runtime.path());
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    const Program &app = client.app;
+    const auto keepLogs = qScopeGuard([&] {
+        if (QTest::currentTestFailed()) {
+            const QDir artifacts(artifactsDir(QStringLiteral("waylandCompositorFrame")));
+            QFile::copy(app.log, artifacts.filePath(QStringLiteral("kalovin.log")));
+            QFile::copy(runtime.filePath(QStringLiteral("sway.log")), artifacts.filePath(QStringLiteral("sway.log")));
+        }
+    });
+
+    // The compositor took the frame: it answered the program's decoration
+    // with its own (mode 2, server side).
+    const bool serverSide = waitUntil([&] {
+        for (const Request &e : events(app.output())) {
+            if (e.interfaceName == QLatin1String("zxdg_toplevel_decoration_v1") && e.name == QLatin1String("configure")
+                && integers(e.arguments) == QList<int> { 2 })
+                return true;
+        }
+        return false;
+    });
+    QVERIFY2(serverSide,
+        qPrintable(
+            QStringLiteral("sway never said it draws the frame (decoration mode 2): ") + app.output().right(1500)));
+    // sway's view once it has placed the window: the design's client area,
+    // under the title bar sway draws (a frame of the program's own would
+    // make the client area larger, and sway's title bar could then go).
+    const QSize design(452, 309);
+    QJsonObject window;
+    const bool framed = waitUntil([&] {
+        window = swayWindow(sway.tree(), mainTitle);
+        return sizeOf(window.value(QLatin1String("window_rect"))) == design
+            && window.value(QLatin1String("border")).toString() == QLatin1String("normal")
+            && sizeOf(window.value(QLatin1String("deco_rect"))).height() > 0;
+    });
+    QVERIFY2(framed,
+        qPrintable(
+            QStringLiteral("not the design's %1 under sway's title bar (border \"normal\", a deco_rect): %2")
+                .arg(sizeText(design), QString::fromUtf8(QJsonDocument(window).toJson(QJsonDocument::Compact)))));
+    // What the program asked for: the design's fixed size, all of it the window.
+    const QString log = app.output();
+    QCOMPARE(last(log, QStringLiteral("set_min_size")), sizeText(design));
+    QCOMPARE(last(log, QStringLiteral("set_max_size")), sizeText(design));
+    QCOMPARE(rectangle(last(log, QStringLiteral("set_window_geometry"))), QRect(QPoint(0, 0), design));
+    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended under sway: ") + log.right(1500)));
+}
+
 // DISPLAY and WAYLAND_DISPLAY both: the window opens on X11, which honours
 // its place and its task-bar hint, and the program never talks to Wayland.
 void E2ePlatform::bothDisplays()
@@ -353,20 +447,15 @@ void E2ePlatform::bothDisplays()
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
     Weston weston;
-    const QString started = weston.start(runtime.path());
-    QVERIFY2(started.isEmpty(), qPrintable(started));
+    const QString up = weston.start(runtime.path());
+    QVERIFY2(up.isEmpty(), qPrintable(up));
     Desktop desk;
     QString error;
     QVERIFY2(desk.start(runtime.path(), &error), qPrintable(error));
-
-    QProcessEnvironment env = desk.environment();
-    env.insert(QStringLiteral("WAYLAND_DISPLAY"), weston.socket());
-    env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
-    Program app;
-    QVERIFY2(app.start(env, runtime.filePath(QStringLiteral("kalovin.log"))).isEmpty(), "kalovin did not start");
-    // A program that gives up on the display ends at once: so do the waits.
-    watchProgram(&app.process);
-    const auto unwatch = qScopeGuard([] { watchProgram(nullptr); });
+    WaylandRun client;
+    const QString started = client.start(desk.environment(), weston.socket(), runtime.path());
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    const Program &app = client.app;
     TopLevel window;
     QVERIFY2(waitUntil([&] { return (window = desk.find(mainTitle)).id != 0; }),
         qPrintable(QStringLiteral("no window on X11; output: ") + app.output().right(1500)));

@@ -9,7 +9,26 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 namespace e2e {
+namespace {
+
+// Starts a compositor, its output in `name`.log in runtimeDir; empty, or why
+// it did not start.
+QString startLogged(QProcess &process, const QString &program, const QStringList &arguments,
+    const QProcessEnvironment &env, const QString &runtimeDir, const QString &name)
+{
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(QDir(runtimeDir).filePath(name + QStringLiteral(".log")));
+    process.start(program, arguments);
+    if (!process.waitForStarted(patience))
+        return name + QStringLiteral(" did not start: ") + process.errorString();
+    return {};
+}
+
+} // namespace
 
 QString Weston::start(const QString &runtimeDir, const QString &x11Display)
 {
@@ -25,12 +44,9 @@ QString Weston::start(const QString &runtimeDir, const QString &x11Display)
         arguments << QStringLiteral("--backend=x11-backend.so") << QStringLiteral("--width=%1").arg(outputWidth)
                   << QStringLiteral("--height=%1").arg(outputHeight);
     }
-    process_.setProcessEnvironment(env);
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.setStandardOutputFile(QDir(runtimeDir).filePath(QStringLiteral("weston.log")));
-    process_.start(program, arguments);
-    if (!process_.waitForStarted(patience))
-        return QStringLiteral("weston did not start: ") + process_.errorString();
+    if (const QString error = startLogged(process_, program, arguments, env, runtimeDir, QStringLiteral("weston"));
+        !error.isEmpty())
+        return error;
     const QString path = QDir(runtimeDir).filePath(socket());
     if (!waitUntil([&] { return QFile::exists(path + QStringLiteral(".lock")) && QFile::exists(path); }))
         return QStringLiteral("weston made no socket %1").arg(path);
@@ -38,6 +54,80 @@ QString Weston::start(const QString &runtimeDir, const QString &x11Display)
 }
 
 Weston::~Weston() { endProcess(process_); }
+
+QString Sway::start(const QString &runtimeDir)
+{
+    const QString sway = QStandardPaths::findExecutable(QStringLiteral("sway"));
+    if (sway.isEmpty())
+        return QStringLiteral("sway is not installed (scripts/deps test)");
+    dir_ = QDir(runtimeDir).filePath(QStringLiteral("sway"));
+    if (!QDir().mkpath(dir_) || !QFile::setPermissions(dir_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return QStringLiteral("cannot make %1").arg(dir_);
+    // Its own configuration, none of the system's: no bar, no wallpaper, no X server.
+    QFile config(QDir(dir_).filePath(QStringLiteral("config")));
+    if (!config.open(QIODevice::WriteOnly) || config.write("xwayland disable\n") < 0)
+        return QStringLiteral("cannot write %1").arg(config.fileName());
+    config.close();
+    QProcessEnvironment env = cleanEnvironment(dir_);
+    env.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+    env.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+    env.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+    QString program = sway;
+    QStringList arguments { QStringLiteral("-c"), config.fileName() };
+    if (geteuid() == 0) {
+        // sway refuses to run as root (it cannot tell root from a set-uid
+        // start it failed to drop): as nobody, in a folder of nobody's, which
+        // the scenario's own folder lets it reach.
+        const QString nobody = QStringLiteral("65534");
+        if (chown(QFile::encodeName(dir_).constData(), 65534, 65534) != 0
+            || chown(QFile::encodeName(config.fileName()).constData(), 65534, 65534) != 0
+            || !QFile::setPermissions(
+                runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther))
+            return QStringLiteral("cannot hand %1 to nobody").arg(dir_);
+        program = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (program.isEmpty())
+            return QStringLiteral("no setpriv (util-linux) to start sway as nobody");
+        arguments = QStringList { QStringLiteral("--reuid=") + nobody, QStringLiteral("--regid=") + nobody,
+            QStringLiteral("--clear-groups"), QStringLiteral("--"), sway }
+            + arguments;
+    }
+    if (const QString error = startLogged(process_, program, arguments, env, runtimeDir, QStringLiteral("sway"));
+        !error.isEmpty())
+        return error;
+    // It names its sockets itself: wayland-N (beside its lock) and sway-ipc.*.sock.
+    const QDir folder(dir_);
+    const bool ready = waitUntil([&] {
+        for (const QString &name : folder.entryList({ QStringLiteral("wayland-*") }, QDir::System)) {
+            if (folder.exists(name + QStringLiteral(".lock")))
+                socket_ = folder.filePath(name);
+        }
+        const QStringList ipc = folder.entryList({ QStringLiteral("sway-ipc.*.sock") }, QDir::System);
+        if (!ipc.isEmpty())
+            ipc_ = folder.filePath(ipc.front());
+        return !socket_.isEmpty() && !ipc_.isEmpty();
+    });
+    if (!ready) {
+        QFile log(QDir(runtimeDir).filePath(QStringLiteral("sway.log")));
+        log.open(QIODevice::ReadOnly);
+        return QStringLiteral("sway made no sockets in %1: %2").arg(dir_, QString::fromUtf8(log.readAll().right(1500)));
+    }
+    return {};
+}
+
+QByteArray Sway::tree() const
+{
+    QProcess message;
+    message.setProcessEnvironment(cleanEnvironment(dir_));
+    message.start(QStringLiteral("swaymsg"),
+        { QStringLiteral("-s"), ipc_, QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree") });
+    if (!message.waitForFinished(patience) || message.exitStatus() != QProcess::NormalExit || message.exitCode() != 0) {
+        endProcess(message);
+        return {};
+    }
+    return message.readAllStandardOutput();
+}
+
+Sway::~Sway() { endProcess(process_); }
 
 QList<Request> requests(const QString &log)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// Wayland for a scenario: a weston of its own, headless, on a socket in a
+// Wayland for a scenario: a weston (or a sway) of its own, on a socket in a
 // private runtime directory, and the requests kalovin sent it as libwayland's
 // protocol log (WAYLAND_DEBUG=client) shows them.
 
@@ -27,6 +27,29 @@ public:
 
 private:
     QProcess process_;
+};
+
+// A sway of its own, headless: a compositor that draws the frame of a window
+// that leaves it to the compositor (xdg-decoration), as kwin does.
+class Sway {
+public:
+    Sway() = default;
+    ~Sway();
+    Sway(const Sway &) = delete;
+    Sway &operator=(const Sway &) = delete;
+
+    // Starts sway in a folder of its own under runtimeDir and waits for its
+    // sockets; empty, or why it did not come.
+    QString start(const QString &runtimeDir);
+    // Its Wayland socket, as an absolute WAYLAND_DISPLAY.
+    QString socket() const { return socket_; }
+    // Its windows as it sees them (swaymsg -t get_tree, JSON); empty if it
+    // does not answer.
+    QByteArray tree() const;
+
+private:
+    QProcess process_;
+    QString dir_, socket_, ipc_;
 };
 
 // One request to the compositor as the log shows it: the line
