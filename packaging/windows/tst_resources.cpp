@@ -2,6 +2,8 @@
 // pixels (the XPM artwork, pixel for pixel, transparency included), the
 // manifest, the version resource, and the GUI subsystem (no console window).
 
+#include "kalovin_version.h"
+
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -198,8 +200,8 @@ private slots:
         QCOMPARE(fixed->dwFileType, DWORD(VFT_APP));
 
         QCOMPARE(versionString(info, L"ProductName"), QString::fromUtf16(u"ＫＡＬＯＶＩＮ"));
-        QCOMPARE(versionString(info, L"ProductVersion"), QStringLiteral("4.0"));
-        QCOMPARE(versionString(info, L"FileVersion"), QStringLiteral("4.0"));
+        QCOMPARE(versionString(info, L"ProductVersion"), QStringLiteral(KALOVIN_VERSION));
+        QCOMPARE(versionString(info, L"FileVersion"), QStringLiteral(KALOVIN_VERSION));
         QCOMPARE(versionString(info, L"OriginalFilename"), QStringLiteral("kalovin.exe"));
     }
 
