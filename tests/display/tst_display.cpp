@@ -5,6 +5,7 @@
 // Core dumps are enabled in the program, and it runs in a folder of its own
 // where a core file would land.
 #include "display.h"
+#include "test_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,7 +204,8 @@ void TstDisplay::unusable()
     QProcessEnvironment env;
     env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
     env.insert(QStringLiteral("HOME"), cwd.path());
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    for (const auto &setting : kalovin::testenv::set)
+        env.insert(QString::fromLatin1(setting.name), QString::fromLatin1(setting.value));
     for (const QString &v : variables)
         env.insert(v.section(u'=', 0, 0), fill(v.section(u'=', 1)));
 
