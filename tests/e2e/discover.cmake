@@ -45,7 +45,6 @@ endif()
 # The harness builds every child's environment itself (tests/e2e/child.h);
 # what the allow-list sets, it runs under too.
 file(STRINGS "${TEST_ENV_LIST}" settings REGEX "^[A-Z_][A-Z0-9_]*=")
-list(JOIN settings ";" settings)
 set(properties "TIMEOUT 300 ENVIRONMENT \"${settings}")
 set(plain)
 set(managed)
