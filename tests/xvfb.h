@@ -15,8 +15,8 @@ namespace kalovin::testing {
 // `arguments`, its standard error in the file `log`. Gives the display,
 // ":N", once the server has named it, or after `patience` ms an empty
 // string, with why in *error.
-inline QString startXvfb(QProcess &server, const QString &log, const QStringList &arguments, int patience,
-    QString *error)
+inline QString startXvfb(
+    QProcess &server, const QString &log, const QStringList &arguments, int patience, QString *error)
 {
     server.setProgram(QStringLiteral("Xvfb"));
     server.setArguments(QStringList { QStringLiteral("-displayfd"), QStringLiteral("1") } + arguments);

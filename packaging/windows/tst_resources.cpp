@@ -180,7 +180,7 @@ private slots:
             if (e.ns == compatibility && e.name == QStringLiteral("supportedOS"))
                 ids << e.attributes.value(QStringLiteral("Id")).toString();
         }
-        QCOMPARE(ids, QStringList{QStringLiteral("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}")});
+        QCOMPARE(ids, QStringList { QStringLiteral("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}") });
     }
 
     void version()

@@ -4,9 +4,9 @@
 // why, and status 1: no abort, no core file, none of Qt's plugin advice.
 // Core dumps are enabled in the program, and it runs in a folder of its own
 // where a core file would land.
+#include "../xvfb.h"
 #include "display.h"
 #include "test_env.h"
-#include "../xvfb.h"
 
 #include <QDir>
 #include <QFile>

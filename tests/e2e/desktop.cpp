@@ -1,7 +1,7 @@
 #include "desktop.h"
 
-#include "child.h"
 #include "../xvfb.h"
+#include "child.h"
 
 #include <QCoreApplication>
 #include <QDir>
