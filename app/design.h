@@ -2,6 +2,8 @@
 // Form1's controls as designed: the table of their places, captions, colours
 // and settings (design.cpp), and the factory that builds them from it.
 
+#include "twips.h"
+
 #include <QPalette>
 
 #include <array>
@@ -18,10 +20,6 @@ namespace kalovin {
 
 class PictureArea;
 class SampleLabel;
-
-// Twips to device-independent pixels: 15 twips a pixel at 96 dpi. Qt scales
-// device-independent pixels on HiDPI screens, so the ratio holds there too.
-constexpr int px(int twips) { return twips / 15; }
 
 // The 34 controls by their design names (form1.h says what each is for), in
 // the order of the design table. Every member is set by buildDesign.

@@ -2,6 +2,7 @@
 
 #include "accessible.h"
 #include "frame.h"
+#include "kalovin_version.h"
 #include "numtext.h"
 #include "platform.h"
 #include "preview.h"
@@ -60,7 +61,7 @@ Form1::~Form1() = default;
 void Form1::build()
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString::fromUtf16(u"ＫＡＬＯＶＩＮVer,4.0"));
+    setWindowTitle(QStringLiteral(KALOVIN_TITLE));
     setPalette(windowPalette());
     // The program's face (see setupApplication), held by the window itself
     // so that a desktop theme that sets the application's font later (qt6ct

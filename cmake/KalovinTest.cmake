@@ -14,10 +14,26 @@ list(APPEND KALOVIN_TEST_PATH /usr/bin /bin /usr/sbin /sbin)
 list(REMOVE_DUPLICATES KALOVIN_TEST_PATH)
 string(REPLACE ";" ":" KALOVIN_TEST_PATH "${KALOVIN_TEST_PATH}")
 
-# What the run itself may hand on: the sanitizers' options, and whatever else
-# a test preset sets (`ctest --preset asan`); under the Windows cross build,
+# The allow-list, test-env.list: what every test is given, and what the run
+# itself may hand on (the sanitizers' options); to that, whatever else a test
+# preset sets (`ctest --preset asan`), and under the Windows cross build,
 # Wine's settings and those of build/wine-run.
-set(pass ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS)
+set(KALOVIN_TEST_ENV_LIST ${CMAKE_CURRENT_LIST_DIR}/test-env.list)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KALOVIN_TEST_ENV_LIST})
+file(STRINGS ${KALOVIN_TEST_ENV_LIST} entries REGEX "^[A-Z]")
+set(KALOVIN_TEST_SET)
+set(KALOVIN_TEST_HANDED_ON)
+foreach(entry IN LISTS entries)
+    if(entry MATCHES "^([A-Z_][A-Z0-9_]*)=(.*)$")
+        list(APPEND KALOVIN_TEST_SET "${entry}")
+    elseif(entry MATCHES "^[A-Z_][A-Z0-9_]*$")
+        list(APPEND KALOVIN_TEST_HANDED_ON ${entry})
+    else()
+        message(FATAL_ERROR "${KALOVIN_TEST_ENV_LIST}: '${entry}' is neither NAME=VALUE nor NAME")
+    endif()
+endforeach()
+string(REPLACE ";" " " KALOVIN_TEST_SET_WORDS "${KALOVIN_TEST_SET}")
+set(pass ${KALOVIN_TEST_HANDED_ON})
 set(presets_count 0)
 if(EXISTS ${PROJECT_SOURCE_DIR}/CMakePresets.json)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CMakePresets.json)
@@ -51,6 +67,40 @@ set(KALOVIN_TEST_ENV ${CMAKE_BINARY_DIR}/test-env)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/test-env.in ${KALOVIN_TEST_ENV}
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
     @ONLY)
+
+# The same list for the C++ harnesses that build their children's
+# environment themselves: target kalovin_test_env, header test_env.h.
+set(set_rows)
+foreach(entry IN LISTS KALOVIN_TEST_SET)
+    string(REGEX REPLACE "=.*" "" name "${entry}")
+    string(REGEX REPLACE "^[^=]*=" "" value "${entry}")
+    string(APPEND set_rows "    { \"${name}\", \"${value}\" },\n")
+endforeach()
+set(handed_rows)
+foreach(name IN LISTS KALOVIN_TEST_HANDED_ON)
+    string(APPEND handed_rows "    \"${name}\",\n")
+endforeach()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/test_env.h CONTENT [=[
+#pragma once
+// Written by cmake/KalovinTest.cmake from cmake/test-env.list: change it there.
+
+namespace kalovin::testenv {
+
+struct Setting {
+    const char *name;
+    const char *value;
+};
+// Given to every test and every process it starts.
+inline constexpr Setting set[] = {
+@set_rows@};
+// Handed on from the run where it sets them.
+inline constexpr const char *handedOn[] = {
+@handed_rows@};
+
+} // namespace kalovin::testenv
+]=] @ONLY)
+add_library(kalovin_test_env INTERFACE)
+target_include_directories(kalovin_test_env INTERFACE ${CMAKE_BINARY_DIR}/generated)
 
 # kalovin_test(NAME name COMMAND program [args ...] [ENVIRONMENT VAR=value ...])
 # add_test through test-env. A program that is a target of this build runs

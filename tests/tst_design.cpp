@@ -1,6 +1,7 @@
 // The window as a person sees it right after start-up, control by control,
 // against the layout as designed (twips, 15 to a pixel).
 #include "designtable.h"
+#include "kalovin_version.h"
 #include "support.h"
 
 #include <QAbstractButton>
@@ -164,7 +165,8 @@ void TestDesign::window()
 {
     Fixture f;
     QCOMPARE(f.form.objectName(), QStringLiteral("Form1"));
-    QCOMPARE(f.form.windowTitle(), QStringLiteral("ＫＡＬＯＶＩＮVer,4.0"));
+    // The name as designed, and the version that project() gives.
+    QCOMPARE(f.form.windowTitle(), QStringLiteral("ＫＡＬＯＶＩＮVer,") + QStringLiteral(KALOVIN_VERSION));
     QCOMPARE(f.form.geometry(), QRect(clientLeft / 15, clientTop / 15, clientWidth / 15, heightClosed / 15));
     QCOMPARE(f.form.minimumSize(), f.form.maximumSize());
     QCOMPARE(value(f.form.palette().color(QPalette::Window)), 0xC0C0C0);

@@ -2,6 +2,7 @@
 // result codes, the clipboard, and the end of the program.
 #include "platform.h"
 #include "support.h"
+#include "xvfb.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -260,28 +261,20 @@ void TestPlatform::buttonOrderOnGnome()
 #ifdef Q_OS_WIN
     QSKIP("GNOME's button order is an X11 desktop's; Windows has its own");
 #endif
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         QFAIL("Xvfb is not installed: run scripts/deps test");
     QTemporaryDir work;
     QVERIFY(work.isValid());
     QProcess server;
-    server.setStandardErrorFile(work.filePath(QStringLiteral("xvfb.log")));
-    // -displayfd: the server takes a free display and writes its number.
-    server.start(xvfb, { "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp" });
-    QByteArray number;
-    QElapsedTimer clock;
-    clock.start();
-    while (!number.contains('\n') && !clock.hasExpired(10000) && server.state() != QProcess::NotRunning) {
-        server.waitForReadyRead(200);
-        number += server.readAllStandardOutput();
-    }
-    QVERIFY2(number.contains('\n'), "Xvfb gave no display number");
+    QString error;
+    const QString display = kalovin::testing::startXvfb(server, work.filePath(QStringLiteral("xvfb.log")),
+        { "-screen", "0", "1024x768x24", "-nolisten", "tcp" }, 10000, &error);
+    QVERIFY2(!display.isEmpty(), qPrintable(error));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : { "WAYLAND_DISPLAY", "QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME", "XDG_SESSION_TYPE" })
         env.remove(QLatin1String(name));
-    env.insert(QStringLiteral("DISPLAY"), ':' + QString::fromLatin1(number.trimmed()));
+    env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.path());

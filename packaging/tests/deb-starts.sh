@@ -42,26 +42,25 @@ done
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-app=
+app='' xvfb=''
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=:$(head -n1 "$work/display")
+# shellcheck source=scripts/xvfb.sh
+. "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb "$work" || fail "no X server"
+export DISPLAY=$xvfb_display
 
-# The program gets the private X server and nothing of this shell's session:
-# a scale, font DPI, theme or Wayland socket of the desktop that runs the
-# tests would change the window it opens.
+# The program gets the private X server and nothing of a desktop session
+# (a scale, font DPI, theme or Wayland socket would change the window it
+# opens): this script runs in build/test-env's environment of the
+# allow-list, and the program gets a home and runtime of its own.
 mkdir -p "$work/home"
 mkdir -m 700 "$work/runtime"
-env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-  DISPLAY="$DISPLAY" "$root/usr/bin/kalovin" >"$work/app.log" 2>&1 &
+HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" "$root/usr/bin/kalovin" >"$work/app.log" 2>&1 &
 app=$!
 win=$(timeout 20 xdotool search --sync --onlyvisible --class kalovin | head -n1) || true
 [ -n "$win" ] || { cat "$work/app.log" >&2; fail "the unpacked program's window did not appear"; }

@@ -4,6 +4,7 @@
 // them left every caption as it was. The window is a frame (AT-SPI's role
 // for QAccessible::Window), and the folded-away panel is not in its tree.
 #include "form1.h"
+#include "kalovin_version.h"
 #include "scriptedplatform.h"
 
 #include <QAbstractButton>
@@ -98,7 +99,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("name"); // the accessible name
         const char *rows[][2] = {
-            { "Form1", "ＫＡＬＯＶＩＮVer,4.0" },
+            { "Form1", KALOVIN_TITLE },
             { "Label1", "文字の色" },
             { "Label2", "赤" },
             { "Label3", "緑" },
@@ -218,7 +219,7 @@ private slots:
     {
         QAccessibleInterface *i = accessible(form);
         QCOMPARE(i->role(), QAccessible::Window);
-        QCOMPARE(i->text(QAccessible::Name), QString::fromUtf8("ＫＡＬＯＶＩＮVer,4.0"));
+        QCOMPARE(i->text(QAccessible::Name), QString::fromUtf8(KALOVIN_TITLE));
         // As with a screen reader listening: events raised while the window
         // is built ask for interfaces before the window is complete.
         QAccessible::setActive(true);

@@ -3,6 +3,7 @@
 // entry and the metainfo, the files point at each other and at what is
 // installed, the theme's icons are the window's icon, and the manual page
 // gives the exit status that the installed program returns.
+#include "kalovin_version.h"
 #include "startup.h"
 
 #include <QApplication>

@@ -11,19 +11,19 @@ failure the logs of every process and the tree as found are kept.
     tst_atspi.py KALOVIN BUS_LAUNCHER ARTIFACTS_DIR
 """
 
-import ctypes
 import os
-import select
 import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import traceback
 
-PATIENCE = 20.0  # seconds for anything to appear; a busy machine can stall a paint
-TITLE = "ＫＡＬＯＶＩＮVer,4.0"
+# The private desktop the input method test shares (tests/desktop.py).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import desktop  # noqa: E402
+from desktop import PATIENCE, TITLE, Broken, Failed  # noqa: E402
+
 CHANNELS = ["赤", "緑", "青"]
 
 # Roles are Atspi.Role values, written here by their names in that enum
@@ -78,20 +78,11 @@ PANEL_ONLY = {"ＲＧＢ入力", "２５６色入力", "Done", "Cancel"}
 DISABLED_BY_PANEL = [("背景", "RADIO_BUTTON"), ("文字", "RADIO_BUTTON"), ("実行", "PUSH_BUTTON"),
                      ("数値入力", "PUSH_BUTTON"), ("終了", "PUSH_BUTTON")]
 
-# Known before the buses are up; pyatspi is imported once they are.
-INHERITED = dict(os.environ)
+# pyatspi is imported once the buses are up.
 pyatspi = None
 Atspi = None
 GLibError = Exception
 GLib = None
-
-
-class Broken(Exception):
-    """The private desktop or the program is not there: nothing more can be checked."""
-
-
-class Failed(Exception):
-    """A check found the program wrong."""
 
 
 def wait_for(what, probe, alive, error=Failed, timeout=PATIENCE):
@@ -114,104 +105,31 @@ def wait_for(what, probe, alive, error=Failed, timeout=PATIENCE):
 # --- the private desktop -------------------------------------------------
 
 
-class Desktop:
+class Desktop(desktop.Desktop):
     """Xvfb, a session bus, the accessibility bus and kalovin, all children of
     this process and ended with it, however it ends."""
 
     def __init__(self, kalovin, launcher):
+        super().__init__("kalovin-atspi-")
         self.kalovin_path = os.path.abspath(kalovin)
         self.launcher = launcher
-        self.work = tempfile.mkdtemp(prefix="kalovin-atspi-")
-        self.procs = []  # (name, Popen), in the order started
         self.kalovin = None
-        self.logs = {}  # name -> path
-        # Processes that daemonize (the accessibility bus, its registry)
-        # become children of this one when their parents go, so the clean-up
-        # finds them.
-        PR_SET_CHILD_SUBREAPER = 36
-        ctypes.CDLL(None).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
-
-        home = os.path.join(self.work, "home")
-        runtime = os.path.join(self.work, "runtime")
-        for d in (home, runtime):
-            os.mkdir(d, 0o700)
+        # The bus launcher reads its settings from memory, not dconf.
+        self.env["GSETTINGS_BACKEND"] = "memory"
         # The whole environment of every process of the run, this one's own
         # included: nothing of the developer's session (theme, scale, locale,
         # buses, Python's paths) gets in.
-        self.env = {
-            "PATH": "/usr/bin:/bin",
-            "HOME": home,
-            "XDG_RUNTIME_DIR": runtime,
-            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-            "XDG_DATA_HOME": os.path.join(home, ".local/share"),
-            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-            "LC_ALL": "C.UTF-8",
-            "LANG": "C.UTF-8",
-            # The bus launcher reads its settings from memory, not dconf.
-            "GSETTINGS_BACKEND": "memory",
-        }
         os.environ.clear()
         os.environ.update(self.env)
 
-    def spawn(self, name, argv, env, **kwargs):
-        path = os.path.join(self.work, name + ".log")
-        self.logs[name] = path
-        with open(path, "wb") as out:
-            try:
-                p = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=out, **kwargs)
-            except OSError as e:
-                raise Broken(f"cannot start {argv[0]}: {e}")
-        self.procs.append((name, p))
-        return p
-
-    def first_line(self, name, proc, fd):
-        """The first line a child writes to the pipe `fd`."""
-        deadline = time.monotonic() + PATIENCE
-        data = b""
-        while b"\n" not in data:
-            if proc.poll() is not None:
-                raise Broken(f"{name} ended (status {proc.returncode}) before it was ready: {self.tail(name)}")
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise Broken(f"{name} was not ready within {PATIENCE:.0f} s: {self.tail(name)}")
-            if select.select([fd], [], [], min(left, 0.2))[0]:
-                data += os.read(fd, 4096)
-        os.close(fd)
-        return data.split(b"\n")[0].decode().strip()
-
-    def tail(self, name, lines=10):
-        try:
-            with open(self.logs[name], "rb") as f:
-                text = f.read().decode(errors="replace").strip().splitlines()
-        except (KeyError, OSError):
-            text = []
-        return " | ".join(text[-lines:]) or "(no output)"
-
-    def alive(self):
-        for name, p in self.procs:
-            if p.poll() is not None:
-                raise Broken(f"{name} ended (status {p.returncode}): {self.tail(name)}")
-
     def start(self):
-        # Xvfb picks a free display and writes its number to the pipe.
-        r, w = os.pipe()
-        xvfb = self.spawn("xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-dpi", "96",
-                                   "-nolisten", "tcp", "-noreset"], self.env, pass_fds=(w,))
-        os.close(w)
-        self.env["DISPLAY"] = ":" + self.first_line("xvfb", xvfb, r)
-
-        # The session bus's socket in the run's own directory, not in /tmp.
-        r, w = os.pipe()
-        bus = self.spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nosyslog",
-                                  f"--address=unix:dir={self.env['XDG_RUNTIME_DIR']}", f"--print-address={w}"],
-                         self.env, pass_fds=(w,))
-        os.close(w)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.first_line("dbus", bus, r)
+        self.start_display()
+        self.start_bus()
 
         # The accessibility bus at once, not when its first client asks. The
         # launcher owns org.a11y.Bus on the session bus, where every client
         # (kalovin's bridge, pyatspi) asks for the bus's address.
-        self.spawn("at-spi-bus-launcher", [self.launcher, "--launch-immediately"], self.env)
+        self.spawn("at-spi-bus-launcher", [self.launcher, "--launch-immediately"])
         address = wait_for("address of the accessibility bus from org.a11y.Bus", self.a11y_address, self.alive,
                            error=Broken)
         print(f"# display {self.env['DISPLAY']}, accessibility bus {address}", flush=True)
@@ -220,16 +138,10 @@ class Desktop:
 
     def launch(self):
         """The program on the private desktop, with its accessibility bridge on."""
-        env = dict(self.env)
-        env["QT_QPA_PLATFORM"] = "xcb"
         # The bridge on without asking org.a11y.Status, as with a screen
         # reader running.
-        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        # A sanitizer build keeps its options (the asan preset sets them).
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if name in INHERITED:
-                env[name] = INHERITED[name]
-        self.kalovin = self.spawn("kalovin", [self.kalovin_path], env, cwd=self.work)
+        env = self.program_env(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.kalovin = self.spawn("kalovin", [self.kalovin_path], env)
 
     def a11y_address(self):
         # NameHasOwner first: calling org.a11y.Bus before the launcher owns
@@ -245,58 +157,6 @@ class Desktop:
     def key(self, name):
         """A key pressed and released on the display, through XTEST."""
         subprocess.run(["xdotool", "key", name], env=self.env, check=True, timeout=PATIENCE)
-
-    def stop(self, artifacts=None):
-        """Ends every process of the run; with `artifacts`, keeps their logs there."""
-        # The last started first, so none loses its display or bus.
-        for _, p in reversed(self.procs):
-            if p.poll() is None:
-                p.terminate()
-            try:
-                p.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
-        # What the launcher started, now this process's children.
-        for attempt in range(50):
-            reap()
-            left = children_of(os.getpid())
-            if not left:
-                break
-            for pid in left:
-                try:
-                    os.kill(pid, signal.SIGTERM if attempt < 25 else signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-            time.sleep(0.1)
-        if artifacts:
-            for name, path in self.logs.items():
-                if os.path.exists(path):
-                    shutil.copy(path, os.path.join(artifacts, name + ".log"))
-        shutil.rmtree(self.work, ignore_errors=True)
-
-
-def children_of(parent):
-    pids = []
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    # The command name in parentheses may hold spaces.
-                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, IndexError, ValueError):
-                continue
-            if ppid == parent:
-                pids.append(int(entry))
-    return pids
-
-
-def reap():
-    try:
-        while os.waitpid(-1, os.WNOHANG)[0]:
-            pass
-    except ChildProcessError:
-        pass
 
 
 # --- reading the tree ----------------------------------------------------

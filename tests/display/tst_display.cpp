@@ -4,7 +4,9 @@
 // why, and status 1: no abort, no core file, none of Qt's plugin advice.
 // Core dumps are enabled in the program, and it runs in a folder of its own
 // where a core file would land.
+#include "../xvfb.h"
 #include "display.h"
+#include "test_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +94,8 @@ private slots:
     void pluginFound();
 
 private:
-    bool writeCookie(const QString &file, const QString &display);
+    static QString newCookie();
+    static bool addCookie(const QString &file, const QString &display, const QString &cookie);
 
     QTemporaryDir work;
     QProcess server;
@@ -100,44 +103,38 @@ private:
     QString serverCookies, wrongCookies;
 };
 
-bool TstDisplay::writeCookie(const QString &file, const QString &display)
+QString TstDisplay::newCookie()
 {
     QProcess mcookie;
     mcookie.start(QStringLiteral("mcookie"), {});
     if (!mcookie.waitForFinished(10000))
-        return false;
-    const QString cookie = QString::fromLatin1(mcookie.readAllStandardOutput()).trimmed();
-    return QProcess::execute(QStringLiteral("xauth"), { "-q", "-f", file, "add", display, ".", cookie }) == 0;
+        return {};
+    return QString::fromLatin1(mcookie.readAllStandardOutput()).trimmed();
+}
+
+bool TstDisplay::addCookie(const QString &file, const QString &display, const QString &cookie)
+{
+    return !cookie.isEmpty()
+        && QProcess::execute(QStringLiteral("xauth"), { "-q", "-f", file, "add", display, ".", cookie }) == 0;
 }
 
 void TstDisplay::initTestCase()
 {
     QVERIFY(work.isValid());
-    // An X server that admits only holders of its cookie. A number found
-    // free can be taken before Xvfb binds it: then Xvfb ends, and the next
-    // free one is tried.
+    // An X server that admits only holders of its cookie. The server takes
+    // the cookies of its -auth file whatever display an entry names, so the
+    // file is written before the server picks its display, and the cookie
+    // is added for that display, where clients look it up, after.
     serverCookies = work.filePath(QStringLiteral("server.auth"));
     wrongCookies = work.filePath(QStringLiteral("wrong.auth"));
-    server.setStandardErrorFile(work.filePath(QStringLiteral("xvfb.log")));
-    int n = 389;
-    for (int attempt = 0; attempt < 5 && server.state() != QProcess::Running; ++attempt) {
-        n = freeDisplay(n + 1);
-        QVERIFY2(n > 0, "no free display number");
-        served = QStringLiteral(":%1").arg(n);
-        QVERIFY2(writeCookie(serverCookies, served) && writeCookie(wrongCookies, served), "xauth or mcookie failed");
-        server.start(QStringLiteral("Xvfb"), { served, "-auth", serverCookies, "-nolisten", "tcp" });
-        QVERIFY2(server.waitForStarted(20000), "Xvfb did not start");
-        const bool up = QTest::qWaitFor(
-            [&] {
-                return server.state() != QProcess::Running
-                    || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n));
-            },
-            20000);
-        if (up && server.state() == QProcess::Running)
-            break;
-    }
-    QVERIFY2(server.state() == QProcess::Running && QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)),
-        "Xvfb made no socket (see xvfb.log)");
+    const QString cookie = newCookie();
+    QVERIFY2(addCookie(serverCookies, QStringLiteral(":0"), cookie), "xauth or mcookie failed");
+    QString error;
+    served = kalovin::testing::startXvfb(server, work.filePath(QStringLiteral("xvfb.log")),
+        { "-auth", serverCookies, "-nolisten", "tcp" }, 20000, &error);
+    QVERIFY2(!served.isEmpty(), qPrintable(error));
+    QVERIFY2(addCookie(serverCookies, served, cookie) && addCookie(wrongCookies, served, newCookie()),
+        "xauth or mcookie failed");
     QDir(work.path()).mkpath(QStringLiteral("runtime"));
     QVERIFY2(!waylandPlatforms().isEmpty(), "Qt has no Wayland platform plugin here (install qt6-wayland)");
 }
@@ -203,7 +200,8 @@ void TstDisplay::unusable()
     QProcessEnvironment env;
     env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
     env.insert(QStringLiteral("HOME"), cwd.path());
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    for (const auto &setting : kalovin::testenv::set)
+        env.insert(QString::fromLatin1(setting.name), QString::fromLatin1(setting.value));
     for (const QString &v : variables)
         env.insert(v.section(u'=', 0, 0), fill(v.section(u'=', 1)));
 

@@ -1,5 +1,7 @@
 #include "child.h"
 
+#include "test_env.h"
+
 namespace e2e {
 
 QProcessEnvironment cleanEnvironment(const QString &workDir)
@@ -9,8 +11,8 @@ QProcessEnvironment cleanEnvironment(const QString &workDir)
     env.insert(QStringLiteral("PATH"), path.isEmpty() ? QStringLiteral("/usr/bin:/bin") : path);
     env.insert(QStringLiteral("HOME"), workDir);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), workDir);
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    for (const auto &setting : kalovin::testenv::set)
+        env.insert(QString::fromLatin1(setting.name), QString::fromLatin1(setting.value));
     env.insert(QStringLiteral("LANGUAGE"), QString());
     env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     return env;

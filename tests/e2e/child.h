@@ -16,8 +16,8 @@ namespace e2e {
 // PATH from the harness, so that the helpers are found; HOME and
 // XDG_RUNTIME_DIR in the scenario's own directory, so that the user's
 // fontconfig, GTK, Qt and window-manager settings are out of reach and the
-// XDG_*_HOME defaults land there too; the C.UTF-8 locale; no accessibility
-// bus.
+// XDG_*_HOME defaults land there too; what every test is given
+// (cmake/test-env.list: the C.UTF-8 locale); no accessibility bus.
 QProcessEnvironment cleanEnvironment(const QString &workDir);
 
 // Ends a helper that still runs: asked to first, then killed.

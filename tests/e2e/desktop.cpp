@@ -1,5 +1,6 @@
 #include "desktop.h"
 
+#include "../xvfb.h"
 #include "child.h"
 
 #include <QCoreApplication>
@@ -169,31 +170,11 @@ Desktop::~Desktop()
 bool Desktop::start(const QString &workDir, QString *error)
 {
     workDir_ = workDir;
-    // -displayfd: the server picks a free display and writes its number to
-    // the given descriptor, here its standard output.
-    server_.setProgram(QStringLiteral("Xvfb"));
     server_.setProcessEnvironment(cleanEnvironment(workDir));
-    server_.setArguments(
-        { "-displayfd", "1", "-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten", "tcp", "-noreset" });
-    server_.setStandardErrorFile(QDir(workDir).filePath(QStringLiteral("xvfb.log")));
-    server_.start();
-    if (!server_.waitForStarted(patience)) {
-        *error = QStringLiteral("Xvfb did not start: ") + server_.errorString();
+    display_ = kalovin::testing::startXvfb(server_, QDir(workDir).filePath(QStringLiteral("xvfb.log")),
+        { "-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten", "tcp", "-noreset" }, patience, error);
+    if (display_.isEmpty())
         return false;
-    }
-    QByteArray out;
-    QElapsedTimer clock;
-    clock.start();
-    while (!out.contains('\n') && clock.elapsed() < patience && server_.state() == QProcess::Running) {
-        server_.waitForReadyRead(500);
-        out += server_.readAllStandardOutput();
-    }
-    const QByteArray number = out.trimmed();
-    if (number.isEmpty()) {
-        *error = QStringLiteral("Xvfb gave no display number (see xvfb.log)");
-        return false;
-    }
-    display_ = QStringLiteral(":") + QString::fromLatin1(number);
 
     XSetErrorHandler(ignoreErrors);
     x_->dpy = XOpenDisplay(display_.toLatin1().constData());

@@ -1,5 +1,5 @@
 # cmake -D SUITE=path/tst_x -D OUTPUT=tst_x_scenarios.cmake -D WINDOW_MANAGERS="openbox;xfwm4"
-#       -P discover.cmake
+#       -D TEST_ENV_LIST=cmake/test-env.list -P discover.cmake
 # Writes the CTest entries of a suite from its own list of scenarios
 # (`SUITE -scenarios`: a line a test function, its name and its labels): for
 # each scenario e2e_NAME, labelled e2e (and wine where the suite says so),
@@ -7,7 +7,7 @@
 # Qt Test's own -functions list must name the same functions: a scenario the
 # list misses would never run.
 cmake_minimum_required(VERSION 3.25)
-foreach(var SUITE OUTPUT WINDOW_MANAGERS)
+foreach(var SUITE OUTPUT WINDOW_MANAGERS TEST_ENV_LIST)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "discover.cmake needs -D ${var}=...")
     endif()
@@ -42,7 +42,10 @@ if(NOT names STREQUAL expected)
     message(FATAL_ERROR "${SUITE}: -scenarios lists \"${names}\", Qt Test's -functions \"${expected}\"")
 endif()
 
-set(properties "TIMEOUT 300 ENVIRONMENT \"LC_ALL=C.UTF-8;LANG=C.UTF-8")
+# The harness builds every child's environment itself (tests/e2e/child.h);
+# what the allow-list sets, it runs under too.
+file(STRINGS "${TEST_ENV_LIST}" settings REGEX "^[A-Z_][A-Z0-9_]*=")
+set(properties "TIMEOUT 300 ENVIRONMENT \"${settings}")
 set(plain)
 set(managed)
 foreach(line IN LISTS listed)

@@ -4,6 +4,7 @@
 // pixel), with the screen rectangles the suite clicks and reads.
 
 #include "../designtable.h"
+#include "twips.h"
 
 #include <QRect>
 #include <QString>
@@ -26,7 +27,7 @@ using kalovin::design::heightOpen;
 // The sunken border of the picture area, inside which its label is placed.
 inline constexpr int pictureBorder = 2;
 
-constexpr int px(int twips) { return twips / 15; }
+using kalovin::px;
 
 inline const Place &place(const char *name)
 {

@@ -44,10 +44,11 @@ printf '[Rules]\n*.debug=true\n' >"$config/QtProject/qtlogging.ini"
 # The user's own X display, alive (a server of its own) or dead; a dead
 # Wayland socket; a live session bus.
 if [ "${POLLUTED_DISPLAY:-alive}" = alive ]; then
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-  pids+=($!)
-  for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-  display=:$(head -n1 "$tmp/display")
+  # shellcheck source=scripts/xvfb.sh
+  . "$(dirname "$0")/../../scripts/xvfb.sh"
+  start_xvfb "$tmp" 800x600x24 || exit 1
+  pids+=("$xvfb")
+  display=$xvfb_display
 else
   display=:99
 fi

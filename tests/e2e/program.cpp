@@ -1,9 +1,13 @@
 #include "program.h"
 
 #include "desktop.h"
+#include "test_env.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
+#include <iterator>
 
 namespace e2e {
 
@@ -32,8 +36,8 @@ void passThrough(QProcessEnvironment &env, bool launched)
 {
     const QProcessEnvironment harness = QProcessEnvironment::systemEnvironment();
     for (const QString &name : harness.keys()) {
-        const bool sanitizer = name == QLatin1String("ASAN_OPTIONS") || name == QLatin1String("UBSAN_OPTIONS")
-            || name == QLatin1String("LSAN_OPTIONS");
+        const bool sanitizer = std::any_of(std::begin(kalovin::testenv::handedOn), std::end(kalovin::testenv::handedOn),
+            [&](const char *handed) { return name == QLatin1String(handed); });
         const bool wine = name.startsWith(QLatin1String("WINE")) && !name.startsWith(QLatin1String("WINEQT_"));
         const bool wineRun
             = name == QLatin1String("KALOVIN_WINEPREFIX") || name == QLatin1String("KALOVIN_WINE_GRAPHICS");

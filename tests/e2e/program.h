@@ -3,6 +3,8 @@
 // is, the titles of its windows, where a failed scenario leaves its
 // evidence, and the program as a child process of the scenario.
 
+#include "kalovin_version.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -10,7 +12,7 @@
 
 namespace e2e {
 
-inline const QString mainTitle = QString::fromUtf8("ＫＡＬＯＶＩＮVer,4.0");
+inline const QString mainTitle = QString::fromUtf8(KALOVIN_TITLE);
 inline const QString copyTitle = QString::fromUtf8("確認");
 inline const QString exitTitle = QString::fromUtf8("終了確認");
 

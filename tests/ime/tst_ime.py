@@ -17,26 +17,23 @@ when the run cannot be started as an unprivileged user.
     tst_ime.py KALOVIN ARTIFACTS_DIR
 """
 
-import ctypes
 import glob
 import os
 import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-# The accessibility test's private desktop: its processes, their logs, and
-# how they end, this one's children (mozc_server) included.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "atspi"))
-import tst_atspi  # noqa: E402
-from tst_atspi import Broken, Failed  # noqa: E402
+# The private desktop the accessibility test shares (tests/desktop.py): its
+# processes, their logs, and how they end, this one's children (mozc_server)
+# included.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import desktop  # noqa: E402
+from desktop import PATIENCE, TITLE, Broken, Failed  # noqa: E402
 
-PATIENCE = 20.0  # seconds for anything to happen; a busy machine can stall a paint
 SKIP = 77
 NOBODY = 65534
-TITLE = "ＫＡＬＯＶＩＮVer,4.0"
 # What the run needs, with the package that has it (in the machine's
 # multiarch directory).
 NEEDED = [
@@ -67,30 +64,19 @@ PREVIEW = (px(120) + 20, px(120) + 20)
 PANEL_CLOSED_HEIGHT = px(4680)  # the window ends above the panel while it is folded away
 
 
-class Desktop(tst_atspi.Desktop):
+class Desktop(desktop.Desktop):
     """Xvfb, a session bus, fcitx5 (and the Mozc server it starts) and
     kalovin, all descendants of this process and ended with it."""
 
-    def __init__(self, kalovin):  # not the accessibility test's: other programs, another user
-        self.procs = []  # (name, Popen), in the order started
-        self.logs = {}
-        # mozc_server leaves fcitx5 and lives on its own: as a subreaper
-        # this process still finds it at the end.
-        PR_SET_CHILD_SUBREAPER = 36
-        ctypes.CDLL(None).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
-        self.work = tempfile.mkdtemp(prefix="kalovin-ime-")
-        self.user = {}
+    def __init__(self, kalovin):
+        super().__init__("kalovin-ime-")
         if os.geteuid() == 0:
             self.user = {"user": NOBODY, "group": NOBODY, "extra_groups": []}
-        home = os.path.join(self.work, "home")
-        runtime = os.path.join(self.work, "runtime")
-        for d in (home, runtime):
-            os.mkdir(d, 0o700)
         # The program is copied where the unprivileged user can run it
         # whatever the modes of the build tree above it.
         self.kalovin = os.path.join(self.work, "kalovin")
         shutil.copy(kalovin, self.kalovin)
-        config = os.path.join(home, ".config")
+        config = self.env["XDG_CONFIG_HOME"]
         write(os.path.join(config, "fcitx5", "profile"), PROFILE)
         write(os.path.join(config, "fcitx5", "config"), FCITX_CONFIG)
         self.no_user = None  # why the run cannot be the unprivileged user's
@@ -102,18 +88,6 @@ class Desktop(tst_atspi.Desktop):
                         os.chown(os.path.join(root, name), NOBODY, NOBODY)
             except OSError as e:
                 self.no_user = f"cannot give the run's files to uid {NOBODY}: {e}"
-        # The whole environment of every process of the run: nothing of the
-        # developer's session (input method, locale, buses, theme) gets in.
-        self.env = {
-            "PATH": "/usr/bin:/bin",
-            "HOME": home,
-            "XDG_RUNTIME_DIR": runtime,
-            "XDG_CONFIG_HOME": config,
-            "XDG_DATA_HOME": os.path.join(home, ".local/share"),
-            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-            "LC_ALL": "C.UTF-8",
-            "LANG": "C.UTF-8",
-        }
         self.window = None
         self.origin = None
 
@@ -126,18 +100,6 @@ class Desktop(tst_atspi.Desktop):
         except (OSError, subprocess.SubprocessError) as e:
             return f"cannot start a process as uid {NOBODY}: {e}"
         return f"/bin/true as uid {NOBODY} ended with status {status}" if status else None
-
-    def spawn(self, name, argv, env=None, **kwargs):
-        path = os.path.join(self.work, name + ".log")
-        self.logs[name] = path
-        with open(path, "wb") as out:
-            try:
-                p = subprocess.Popen(argv, env=env or self.env, stdin=subprocess.DEVNULL, stdout=out, stderr=out,
-                                     cwd=self.work, **self.user, **kwargs)
-            except OSError as e:
-                raise Broken(f"cannot start {argv[0]}: {e}")
-        self.procs.append((name, p))
-        return p
 
     def run(self, *argv, check=True):
         """A short client of the display or the bus; its output."""
@@ -163,18 +125,8 @@ class Desktop(tst_atspi.Desktop):
             time.sleep(0.1)
 
     def start(self):
-        r, w = os.pipe()
-        xvfb = self.spawn("xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-dpi", "96",
-                                   "-nolisten", "tcp", "-noreset"], pass_fds=(w,))
-        os.close(w)
-        self.env["DISPLAY"] = ":" + self.first_line("xvfb", xvfb, r)
-
-        r, w = os.pipe()
-        bus = self.spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nosyslog",
-                                  f"--address=unix:dir={self.env['XDG_RUNTIME_DIR']}", f"--print-address={w}"],
-                         pass_fds=(w,))
-        os.close(w)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.first_line("dbus", bus, r)
+        self.start_display()
+        self.start_bus()
 
         # Only what typing through the D-Bus frontend needs: no panel
         # windows over the program, no XIM, no other frontends' files.
@@ -187,11 +139,7 @@ class Desktop(tst_atspi.Desktop):
                   error=Broken)
         print(f"# display {self.env['DISPLAY']}, fcitx5 on {self.env['DBUS_SESSION_BUS_ADDRESS']}", flush=True)
 
-        env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_IM_MODULE="fcitx", XMODIFIERS="@im=fcitx")
-        # A sanitizer build keeps its options (the asan preset sets them).
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if name in os.environ:
-                env[name] = os.environ[name]
+        env = self.program_env(QT_QPA_PLATFORM="xcb", QT_IM_MODULE="fcitx", XMODIFIERS="@im=fcitx")
         self.spawn("kalovin", [self.kalovin], env)
         self.window = self.wait("kalovin's window on the display",
                                 lambda: self.run("xdotool", "search", "--onlyvisible", "--name", "^" + TITLE + "$",

@@ -1,0 +1,37 @@
+# cmake -DSOURCE=dir -DVERSION=4.0 -DTITLE=... -P facts.cmake
+# What CMakeLists.txt says of the release, as the scripts read it
+# (scripts/version) and as the documents name the files it makes: a copy
+# that drifts from project()'s version fails here.
+set(problems)
+foreach(what version title)
+    execute_process(COMMAND ${SOURCE}/scripts/version ${what} OUTPUT_VARIABLE got ERROR_VARIABLE err
+        RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(what STREQUAL version)
+        set(want ${VERSION})
+    else()
+        set(want ${TITLE})
+    endif()
+    if(NOT rc EQUAL 0 OR NOT got STREQUAL want)
+        list(APPEND problems "scripts/version ${what} gives '${got}' (${rc} ${err}), CMake '${want}'")
+    endif()
+endforeach()
+
+file(GLOB docs ${SOURCE}/README.md ${SOURCE}/docs/*.md)
+foreach(doc IN LISTS docs)
+    file(STRINGS ${doc} lines REGEX "kalovin[-_][0-9]+\\.[0-9]+")
+    foreach(line IN LISTS lines)
+        string(REGEX MATCHALL "kalovin[-_][0-9]+\\.[0-9]+" names "${line}")
+        foreach(name IN LISTS names)
+            string(REGEX REPLACE "^kalovin[-_]" "" named "${name}")
+            if(NOT named STREQUAL VERSION)
+                file(RELATIVE_PATH where ${SOURCE} ${doc})
+                list(APPEND problems "${where} names ${name}, the version is ${VERSION}")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+if(problems)
+    string(REPLACE ";" "\n  " problems "${problems}")
+    message(FATAL_ERROR "facts:\n  ${problems}")
+endif()
+message(STATUS "version ${VERSION} and title ${TITLE} everywhere they are named")
