@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 namespace kalovin {
@@ -240,15 +241,15 @@ void Form1::Command1_Click()
     const int red = backgroundTarget ? hb1 : hf1;
     const int green = backgroundTarget ? hb2 : hf2;
     const int blue = backgroundTarget ? hb3 : hf3;
+    // co keeps the clipboard text without its "#"; in ＲＧＢ the scratch texts
+    // hold its red and green digits and its blue ones.
+    const std::u16string text = hexadecimal ? rgbcopy(red, green, blue) : deccopy(red, green, blue);
+    co = hexadecimal ? text.substr(1) : text;
     if (hexadecimal) {
-        co1 = hexitem(red) + hexitem(green);
-        co2 = hexitem(blue);
-        co = co1 + co2;
-        platform_.setClipboardText(qstr(u"#" + co));
-    } else {
-        co = deccopy(red, green, blue);
-        platform_.setClipboardText(qstr(co));
+        co1 = co.substr(0, 4);
+        co2 = co.substr(4);
     }
+    platform_.setClipboardText(qstr(text));
 }
 
 void Form1::Command2_Click()
