@@ -104,7 +104,8 @@ constexpr Control design[] = {
     { "Combo3", &Controls::Combo3, "Frame3", 3480, 600, 735, 300, u"--", Default, Default, NoTabStop, 25, u"青" },
     { "Command4", &Controls::Command4, "Frame3", 4440, 600, 735, 375, u"Done", Default, Default, NoTabStop, 26,
         nullptr },
-    // A screen reader says the caption as it is spelt ("Cansel"); the name is the word it stands for.
+    // "Cansel" is the design's spelling, kept on purpose. A screen reader would
+    // say it as it is spelt; the name is the word it stands for.
     { "Command5", &Controls::Command5, "Frame3", 5280, 600, 735, 375, u"Cansel", Default, Default, NoTabStop, 27,
         u"Cancel" },
 };

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 namespace kalovin {
@@ -134,6 +135,8 @@ void Form1::setOuterHeight(int twips)
     announceInView(controls_.Frame3, contentsRect().intersects(controls_.Frame3->geometry()));
 }
 
+// Also in the handlers of the controls that input mode disables: the
+// design's, kept on purpose, though only a call from code can reach them.
 bool Form1::inputModeGuard()
 {
     if (nyuryoku != 1)
@@ -150,6 +153,8 @@ void Form1::Form_Load()
     sample->setFont(font);
     hb1 = hb2 = hb3 = 0;
     hf1 = hf2 = hf3 = 255;
+    // Fixed texts, not dectext(0): the decimal readouts start as "00" and turn
+    // into "0" at the first move. The design's, kept on purpose.
     for (const Channel &channel : channels_) {
         setReadout(channel.hexReadout, QStringLiteral("0"));
         setReadout(channel.decReadout, QStringLiteral("00"));
@@ -175,6 +180,8 @@ void Form1::writeReadouts(const Channel &channel, int value)
 
 void Form1::sliderChange(const Channel &channel)
 {
+    // In input mode the slider stays where it was moved while its readouts
+    // and channel keep the old value: the design's, kept on purpose.
     if (inputModeGuard())
         return;
     const int p = channel.slider->value();
@@ -205,6 +212,8 @@ void Form1::showTarget(std::int16_t red, std::int16_t green, std::int16_t blue)
         writeReadouts(channels_[k], value[k]);
 }
 
+// A click on the option already selected shows its colour again, which
+// turns starting "00" readouts into "0": the design's, kept on purpose.
 void Form1::Option1_Click()
 {
     if (inputModeGuard())
@@ -219,6 +228,8 @@ void Form1::Option2_Click()
     showTarget(hf1, hf2, hf3);
 }
 
+// The notation is read at the copy; in input mode a click still selects it
+// and only beeps (the design's, kept on purpose).
 void Form1::Option3_Click() { inputModeGuard(); }
 void Form1::Option4_Click() { inputModeGuard(); }
 
@@ -226,12 +237,16 @@ void Form1::Command1_Click()
 {
     if (inputModeGuard())
         return;
+    // Emptied before the question: a copy answered with Cancel leaves co
+    // empty, not as the last copy left it (the design's, kept on purpose).
     co.clear();
     co1.clear();
     co2.clear();
     const bool hexadecimal = controls_.Option3->isChecked();
     const bool backgroundTarget = controls_.Option1->isChecked();
 
+    // "２５６表記で背景色" beside "２５６色表記で文字色": the design's two
+    // wordings, kept on purpose.
     const char16_t *prompt = hexadecimal
         ? (backgroundTarget ? u"ＲＧＢ表記で背景色をコピーします" : u"ＲＧＢ表記で文字色をコピーします")
         : (backgroundTarget ? u"２５６表記で背景色をコピーします" : u"２５６色表記で文字色をコピーします");
@@ -241,15 +256,15 @@ void Form1::Command1_Click()
     const int red = backgroundTarget ? hb1 : hf1;
     const int green = backgroundTarget ? hb2 : hf2;
     const int blue = backgroundTarget ? hb3 : hf3;
+    // co keeps the clipboard text without its "#"; in ＲＧＢ the scratch texts
+    // hold its red and green digits and its blue ones.
+    const std::u16string text = hexadecimal ? rgbcopy(red, green, blue) : deccopy(red, green, blue);
+    co = hexadecimal ? text.substr(1) : text;
     if (hexadecimal) {
-        co1 = hexitem(red) + hexitem(green);
-        co2 = hexitem(blue);
-        co = co1 + co2;
-        platform_.setClipboardText(qstr(u"#" + co));
-    } else {
-        co = deccopy(red, green, blue);
-        platform_.setClipboardText(qstr(co));
+        co1 = co.substr(0, 4);
+        co2 = co.substr(4);
     }
+    platform_.setClipboardText(qstr(text));
 }
 
 void Form1::Command2_Click()
@@ -342,6 +357,8 @@ void Form1::Command4_Click()
     // where it stands.
     endCompositions(true);
     const bool backgroundTarget = controls_.Option1->isChecked();
+    // With neither notation chosen yet the texts read as decimal: the
+    // design's, kept on purpose.
     const bool hexadecimal = controls_.Option5->isChecked();
     std::int16_t value[3];
     for (int k = 0; k < 3; ++k) {
@@ -365,6 +382,8 @@ void Form1::Command4_Click()
     controls_.Command3->setFocus(Qt::OtherFocusReason);
 }
 
+// Unlike Done, Cansel leaves the lists' texts as the user left them, for the
+// next opening: the design's, kept on purpose.
 void Form1::Command5_Click()
 {
     // Nothing of an unfinished composition stays: otherwise the input method

@@ -26,10 +26,13 @@ std::u16string decitem(int value);
 // readhex: the longest run of hex digits from the very first character.
 // readdec: blanks (space, tab, line feed) are ignored anywhere; then the
 // longest prefix [+-]digits[.digits][(E|e)[+-]digits], rounded half to even.
+// That a leading blank makes a hexadecimal text read 0 but not a decimal one
+// is the design's, kept on purpose.
 std::int16_t readhex(std::u16string_view text);
 std::int16_t readdec(std::u16string_view text);
 
-// Clipboard notations: "#RRGGBB" and "R , G , B" (decitem texts).
+// Clipboard notations: "#RRGGBB" and "R , G , B" (decitem texts: 5 is "05"
+// here and "5" in a readout, the design's, kept on purpose).
 std::u16string rgbcopy(int red, int green, int blue);
 std::u16string deccopy(int red, int green, int blue);
 

@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include <array>
-#include <utility>
 
 namespace kalovin::ui {
 namespace {
@@ -21,36 +20,14 @@ struct ButtonCode {
     int code;
 };
 
-// The button sets of the style's lowest three bits, in the order shown, with
-// the button that Escape and the title bar's close box stand for.
-struct ButtonSet {
-    std::array<ButtonCode, 3> buttons;
-    int count;
-    int escape; // index into buttons
-};
-
-ButtonSet buttonSet(int style)
+// The program's two styles, OK and Cancel or Yes and No, both with the
+// question icon: their buttons in the order shown. The first is the default,
+// the second what Escape and the title bar's close box stand for.
+std::array<ButtonCode, 2> buttons(int style)
 {
-    using B = QMessageBox;
-    switch (style & 7) {
-    case 1: return { { { { B::Ok, 1 }, { B::Cancel, 2 } } }, 2, 1 };
-    case 2: return { { { { B::Abort, 3 }, { B::Retry, 4 }, { B::Ignore, 5 } } }, 3, 0 };
-    case 3: return { { { { B::Yes, 6 }, { B::No, 7 }, { B::Cancel, 2 } } }, 3, 2 };
-    case 4: return { { { { B::Yes, 6 }, { B::No, 7 } } }, 2, 1 };
-    case 5: return { { { { B::Retry, 4 }, { B::Cancel, 2 } } }, 2, 1 };
-    default: return { { { { B::Ok, 1 } } }, 1, 0 };
-    }
-}
-
-QMessageBox::Icon icon(int style)
-{
-    switch (style & 0x70) {
-    case 16: return QMessageBox::Critical;
-    case 32: return QMessageBox::Question;
-    case 48: return QMessageBox::Warning;
-    case 64: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
-    }
+    if (style == YesNoQuestion)
+        return { { { QMessageBox::Yes, IdYes }, { QMessageBox::No, IdNo } } };
+    return { { { QMessageBox::Ok, IdOk }, { QMessageBox::Cancel, IdCancel } } };
 }
 
 // Centred on its owner's client area. The toolkit's own placement guesses the
@@ -103,28 +80,22 @@ int QtPlatform::msgbox(const QString &prompt, int style, const QString &title)
     CentredBox box(owner_);
     box.setWindowTitle(title);
     box.setText(prompt);
-    box.setIcon(icon(style));
+    box.setIcon(QMessageBox::Question);
     box.setWindowModality(Qt::ApplicationModal);
     addOwnFrame(&box);
 
-    const ButtonSet set = buttonSet(style);
-    std::array<QPushButton *, 3> pushed {};
-    for (int i = 0; i < set.count; ++i)
-        pushed[i] = box.addButton(set.buttons[i].button);
-    const int defaultIndex = std::min((style >> 8) & 3, set.count - 1);
-    box.setDefaultButton(pushed[defaultIndex]);
-    box.setEscapeButton(pushed[set.escape]);
+    const std::array<ButtonCode, 2> set = buttons(style);
+    QPushButton *first = box.addButton(set[0].button);
+    QPushButton *second = box.addButton(set[1].button);
+    box.setDefaultButton(first);
+    box.setEscapeButton(second);
 
     box.exec();
     // A window manager may pass the focus elsewhere when the box goes (openbox
     // does, to nothing): the owner asks for it back.
     if (owner_)
         owner_->activateWindow();
-    for (int i = 0; i < set.count; ++i) {
-        if (box.clickedButton() == pushed[i])
-            return set.buttons[i].code;
-    }
-    return set.buttons[set.escape].code;
+    return box.clickedButton() == first ? set[0].code : set[1].code;
 }
 
 void QtPlatform::beep() { QApplication::beep(); }

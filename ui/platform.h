@@ -19,7 +19,7 @@ enum MsgResult : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
 class Platform {
 public:
     virtual ~Platform() = default;
-    // Prompt, style, title: returns the code of the button pressed.
+    // Prompt, style (one of MsgStyle), title: returns the code of the button pressed.
     virtual int msgbox(const QString &prompt, int style, const QString &title) = 0;
     virtual void beep() = 0;
     // Plain text, replacing what the clipboard held.
