@@ -43,8 +43,8 @@ hold() {
   ( sleep "$2"; kill "$holder" 2>/dev/null ) &
 }
 
-# case  lock held (none, lists, dpkg)  for seconds  timeout  apt fails at  | expected status  waiting lines  record
-while read -r case lock seconds timeout fails status waits record; do
+# case  group  lock held (none, lists, dpkg)  for seconds  timeout  apt fails at  | expected status  waiting lines  record
+while read -r case group lock seconds timeout fails status waits record; do
   : >"$APT_RECORD"
   release
   case "$lock" in
@@ -53,7 +53,7 @@ while read -r case lock seconds timeout fails status waits record; do
   esac
   pid=$(cat "$HOLDER_PID_FILE" 2>/dev/null || true)
   rc=0
-  out=$(cd "$src" && FAKE_APT_FAILS=$fails KALOVIN_APT_LOCK_TIMEOUT=$timeout timeout 60 scripts/deps test 2>&1) || rc=$?
+  out=$(cd "$src" && FAKE_APT_FAILS=$fails KALOVIN_APT_LOCK_TIMEOUT=$timeout timeout 60 scripts/deps "$group" 2>&1) || rc=$?
   release
   [ "$rc" -eq "$status" ] || fail "status $rc, not $status; it said: $out"
   said=$(grep -c '^scripts/deps: waiting up to' <<<"$out" || true)
@@ -70,12 +70,14 @@ while read -r case lock seconds timeout fails status waits record; do
   esac
   [ "$failures" -gt 0 ] || echo "ok [$case]"
 done <<'CASES'
-free                 none  0  30  -        0  0  update,install_xclip
-lists-briefly        lists 2  30  -        0  1  update,install_xclip
-dpkg-briefly         dpkg  2  30  -        0  1  update,install_xclip
-lists-too-long       lists 30 2   -        1  1  none
-dpkg-too-long        dpkg  30 2   -        1  1  update
-another-failure      none  0  30  install  1  0  update
+free                 test    none  0  30  -        0  0  update,install_xclip
+lists-briefly        test    lists 2  30  -        0  1  update,install_xclip
+dpkg-briefly         test    dpkg  2  30  -        0  1  update,install_xclip
+lists-too-long       test    lists 30 2   -        1  1  none
+dpkg-too-long        test    dpkg  30 2   -        1  1  update
+another-failure      test    none  0  30  install  1  0  update
+update-lists-briefly update  lists 2  30  -        0  1  update
+update-too-long      update  lists 30 2   -        1  1  none
 CASES
 [ "$failures" -eq 0 ] || { echo "FAIL: $failures problem(s)" >&2; exit 1; }
 echo PASS
