@@ -5,6 +5,8 @@
 // gives the exit status that the installed program returns.
 #include "startup.h"
 
+#include "../../tests/children.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -135,6 +137,7 @@ private slots:
         QFETCH(QString, tool);
         QFETCH(QStringList, arguments);
         QFETCH(QString, package);
+        KALOVIN_SKIP_WITHOUT_CHILDREN();
         const QString program = QStandardPaths::findExecutable(tool);
         if (program.isEmpty())
             QSKIP(
@@ -233,6 +236,7 @@ private slots:
     // one line, in the page's words.
     void exitStatus()
     {
+        KALOVIN_SKIP_WITHOUT_CHILDREN();
         const QString page = manualPage();
         QVERIFY2(!page.isEmpty(), "the installed manual page could not be unpacked");
         const QMap<int, QString> entries = statusEntries(page, QStringLiteral("EXIT STATUS"));
