@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 # The tree remembers the set-up it was configured for (scripts/configure).
 configure = scripts/configure $(BUILD)
 
-.PHONY: all build run test test-debian test-desktop screenshot package bench fuzz soak asan clean windows test-windows release format format-check
+.PHONY: all build run test test-debian test-desktop screenshot package bench fuzz soak asan clean windows test-windows test-arm64 release format format-check
 
 all: build
 
@@ -41,8 +41,14 @@ test-debian:
 screenshot: build
 	@scripts/xvfb-shot docs/screenshot.png $(BUILD)/kalovin
 
+# `make package ARCH=arm64`: the arm64 package, cross-built in a Debian root
+# of its own (scripts/arm64); `make test-arm64` builds it and tests it under
+# qemu-user.
 package bench fuzz soak asan:
 	@scripts/$@
+
+test-arm64:
+	@scripts/arm64 test
 
 # The Windows build, cross-compiled, its zip and installer (scripts/windows),
 # and its tests under Wine (scripts/windows-test).

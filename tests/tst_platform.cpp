@@ -1,5 +1,6 @@
 // The real desktop adapter: Qt's message box behind the style numbers and
 // result codes, the clipboard, and the end of the program.
+#include "children.h"
 #include "platform.h"
 #include "support.h"
 #include "xvfb.h"
@@ -263,6 +264,7 @@ void TestPlatform::buttonOrderOnGnome()
 #endif
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         QFAIL("Xvfb is not installed: run scripts/deps test");
+    KALOVIN_SKIP_WITHOUT_CHILDREN();
     QTemporaryDir work;
     QVERIFY(work.isValid());
     QProcess server;

@@ -6,6 +6,8 @@
 #include "kalovin_version.h"
 #include "startup.h"
 
+#include "../../tests/children.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -136,6 +138,7 @@ private slots:
         QFETCH(QString, tool);
         QFETCH(QStringList, arguments);
         QFETCH(QString, package);
+        KALOVIN_SKIP_WITHOUT_CHILDREN();
         const QString program = QStandardPaths::findExecutable(tool);
         if (program.isEmpty())
             QSKIP(
@@ -234,6 +237,7 @@ private slots:
     // one line, in the page's words.
     void exitStatus()
     {
+        KALOVIN_SKIP_WITHOUT_CHILDREN();
         const QString page = manualPage();
         QVERIFY2(!page.isEmpty(), "the installed manual page could not be unpacked");
         const QMap<int, QString> entries = statusEntries(page, QStringLiteral("EXIT STATUS"));

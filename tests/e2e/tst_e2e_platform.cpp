@@ -161,6 +161,25 @@ QSize sizeOf(const QJsonValue &rect)
     return QSize(rect[QLatin1String("width")].toInt(), rect[QLatin1String("height")].toInt());
 }
 
+// The surface that has the keyboard, from the last wl_keyboard enter or
+// leave that kalovin was sent; -1 for none. A key sent before the surface
+// meant has it reaches another: weston hands a new box the keyboard a
+// moment after the box is titled, and a slow program (under emulation) shows
+// the gap.
+int keyboardSurface(const QString &log)
+{
+    int surface = -1;
+    for (const Request &e : events(log)) {
+        if (e.interfaceName != QLatin1String("wl_keyboard"))
+            continue;
+        if (e.name == QLatin1String("enter"))
+            surface = objectIds(e.arguments).value(0, -1);
+        else if (e.name == QLatin1String("leave"))
+            surface = -1;
+    }
+    return surface;
+}
+
 } // namespace
 
 class E2ePlatform : public QObject {
@@ -366,10 +385,15 @@ void E2ePlatform::waylandTitleBar()
     desk.key("Escape");
     QVERIFY2(waitUntil([&] { return countOf(app.output(), QStringLiteral("destroy")) > gone; }),
         "the box 確認 did not go on Escape");
+    QVERIFY2(waitUntil([&] { return keyboardSurface(app.output()) == mainSurface; }),
+        "the window did not get the keyboard back once the box had gone");
     const int titled = countOf(app.output(), QStringLiteral("set_title"));
     desk.click(run);
     QVERIFY2(waitUntil([&] { return countOf(app.output(), QStringLiteral("set_title")) > titled; }),
         "実行 clicked once the box had gone opened no box");
+    const int secondBox = surfaceTitled(app.output(), question);
+    QVERIFY2(waitUntil([&] { return keyboardSurface(app.output()) == secondBox; }),
+        "the second box 確認 did not get the keyboard");
     const int goneAgain = countOf(app.output(), QStringLiteral("destroy"));
     desk.key("Escape");
     QVERIFY2(waitUntil([&] { return countOf(app.output(), QStringLiteral("destroy")) > goneAgain; }),
