@@ -87,23 +87,38 @@ std::string familyKey(const char *name)
 
 using Families = std::set<std::string>; // familyKey()s
 
-// The files of every face of the families, from one pass over the faces.
-// (FcFontList makes one pass for each family, a millisecond with 2,600.)
-void addFaces(FcConfig *config, const Families &families, Files &files)
+// f(face, file) for every face of the configuration that has a file.
+template <typename F> void forEachFace(FcConfig *config, F f)
 {
     for (const FcSetName set : { FcSetSystem, FcSetApplication }) {
         const FcFontSet *faces = FcConfigGetFonts(config, set);
         for (int i = 0; faces && i < faces->nfont; ++i) {
-            FcChar8 *name = nullptr, *file = nullptr;
-            for (int k = 0; FcPatternGetString(faces->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k) {
-                if (families.count(familyKey(text(name)))) {
-                    if (FcPatternGetString(faces->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
-                        files.insert(text(file));
-                    break;
-                }
-            }
+            FcChar8 *file = nullptr;
+            if (FcPatternGetString(faces->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+                f(faces->fonts[i], text(file));
         }
     }
+}
+
+// Whether one of the face's family names is among the families.
+bool ofFamilies(FcPattern *face, const Families &families)
+{
+    FcChar8 *name = nullptr;
+    for (int k = 0; FcPatternGetString(face, FC_FAMILY, k, &name) == FcResultMatch; ++k) {
+        if (families.count(familyKey(text(name))))
+            return true;
+    }
+    return false;
+}
+
+// The files of every face of the families, from one pass over the faces.
+// (FcFontList makes one pass for each family, a millisecond with 2,600.)
+void addFaces(FcConfig *config, const Families &families, Files &files)
+{
+    forEachFace(config, [&](FcPattern *face, const char *file) {
+        if (ofFamilies(face, families))
+            files.insert(file);
+    });
 }
 
 // The families Qt draws a language's letters in where the face has none: it
@@ -208,23 +223,70 @@ std::string xmlText(const std::string &s)
 // read yet: the narrow configuration's start.
 FcConfig *rules() { return FcInitLoadConfig(); }
 
-// Narrows a configuration of rules() to `files`: fontconfig reads the caches
-// of their folders and of the configured folders themselves, and no others.
-bool narrow(FcConfig *config, const Files &files)
+// A face as a file and its index in it.
+std::string faceId(FcPattern *face, const char *file)
 {
-    std::set<std::string> accepted;
-    for (const std::string &file : files) {
-        accepted.insert(file);
-        // The folders on the way, so that fontconfig goes down to the file.
-        for (std::size_t slash = file.rfind('/'); slash != std::string::npos && slash > 0;
-             slash = file.rfind('/', slash - 1))
-            accepted.insert(file.substr(0, slash));
+    int index = 0;
+    FcPatternGetInteger(face, FC_INDEX, 0, &index);
+    return std::string(file) + '\n' + std::to_string(index);
+}
+
+// Narrows a configuration of rules() to every face of `files` as `full`
+// lists them, and gives the files of the faces it then lists; none where it
+// would lose one of them or gain a face `full` does not have (then it is not
+// to be used). The faces are named by family, not by file: fontconfig takes
+// a <glob> for a file name relative to the working directory (2.15 makes
+// "*" "/cwd/*"; 2.17, started in "/", makes "/usr/x" "usr/x", which matches
+// no file), so a set of faces kept by globs comes out empty or whole
+// depending on where the program was started. Globs only leave out the
+// folders that hold none of the faces, so that their caches are not read:
+// one that fontconfig turns into another leaves a folder read, no more.
+Files narrow(FcConfig *config, FcConfig *full, const Files &files)
+{
+    Families families; // every family of every face of the files
+    forEachFace(full, [&](FcPattern *face, const char *file) {
+        if (!files.count(file))
+            return;
+        FcChar8 *name = nullptr;
+        for (int k = 0; FcPatternGetString(face, FC_FAMILY, k, &name) == FcResultMatch; ++k)
+            families.insert(familyKey(text(name)));
+    });
+    std::set<std::string> faces, folders; // the families' faces, and the folders on the way to them
+    forEachFace(full, [&](FcPattern *face, const char *file) {
+        if (!ofFamilies(face, families))
+            return;
+        faces.insert(faceId(face, file));
+        const std::string path = file;
+        for (std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0;
+             slash = path.rfind('/', slash - 1))
+            folders.insert(path.substr(0, slash));
+    });
+    std::string xml = "<fontconfig><selectfont><rejectfont>";
+    if (FcStrList *dirs = FcConfigGetFontDirs(full)) {
+        while (const FcChar8 *dir = FcStrListNext(dirs)) {
+            const std::string folder = text(dir);
+            // A glob's * and ? would match other folders too.
+            if (!folders.count(folder) && folder.find_first_of("*?") == std::string::npos)
+                xml += "<glob>" + xmlText(folder) + "</glob>";
+        }
+        FcStrListDone(dirs);
     }
-    std::string xml = "<fontconfig><selectfont><rejectfont><glob>*</glob></rejectfont><acceptfont>";
-    for (const std::string &path : accepted)
-        xml += "<glob>" + xmlText(path) + "</glob>";
+    // An empty pattern matches every face: all but the families' go.
+    xml += "<pattern/></rejectfont><acceptfont>";
+    for (const std::string &family : families)
+        xml += "<pattern><patelt name=\"family\"><string>" + xmlText(family) + "</string></patelt></pattern>";
     xml += "</acceptfont></selectfont></fontconfig>";
-    return FcConfigParseAndLoadFromMemory(config, fc(xml.c_str()), FcTrue) && FcConfigBuildFonts(config);
+    Files kept;
+    if (!FcConfigParseAndLoadFromMemory(config, fc(xml.c_str()), FcTrue) || !FcConfigBuildFonts(config))
+        return kept;
+    bool foreign = false;
+    forEachFace(config, [&](FcPattern *face, const char *file) {
+        foreign = foreign || !faces.count(faceId(face, file));
+        kept.insert(file);
+    });
+    if (foreign || !std::includes(kept.begin(), kept.end(), files.begin(), files.end()))
+        kept.clear();
+    return kept;
 }
 
 // The faces Qt draws a font with: the family fontconfig matches to the
@@ -306,8 +368,11 @@ void prepareFaces(const QStringList &languages, std::promise<Prepared> answer)
         if (full)
             files = chooseFaces(full, windowFace(), {}, languages, prepared.family);
         if (FcConfig *config = narrowed.get()) {
-            if (!files.empty() && narrow(config, files) && FcConfigSetCurrent(config))
-                prepared.files = std::move(files);
+            if (!files.empty()) {
+                Files kept = narrow(config, full, files);
+                if (!kept.empty() && FcConfigSetCurrent(config))
+                    prepared.files = std::move(kept);
+            }
             FcConfigDestroy(config);
         }
         answer.set_value(std::move(prepared));

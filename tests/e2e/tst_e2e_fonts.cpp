@@ -51,29 +51,43 @@ void E2eFonts::sameAsEveryFace_data()
     QTest::addColumn<QString>("windowFace"); // the face the window must be in; empty: any
     QTest::addColumn<QString>("boxFace");
     QTest::addColumn<bool>("beyond"); // the buttons need faces beyond the window's
+    // Where the program is started: empty, this test's own folder; "/" the
+    // root; "~" the user's home.
+    QTest::addColumn<QString>("startIn");
 
     const auto locale = [](const char *name) {
         return Variables { { QStringLiteral("LANG"), QLatin1String(name) },
             { QStringLiteral("LC_ALL"), QLatin1String(name) } };
     };
     QTest::newRow("C.UTF-8") << Variables {} << Setup() << QStringLiteral("IPAGothic") << QStringLiteral("IPAGothic")
-                             << false;
-    QTest::newRow("ko_KR, Hangul buttons")
-        << locale("ko_KR.UTF-8") << Setup() << QStringLiteral("IPAGothic") << QStringLiteral("IPAGothic") << true;
+                             << false << QString();
+    QTest::newRow("ko_KR, Hangul buttons") << locale("ko_KR.UTF-8") << Setup() << QStringLiteral("IPAGothic")
+                                           << QStringLiteral("IPAGothic") << true << QString();
     // fontconfig gives the window a Chinese face here, which has the
     // buttons' letters.
-    QTest::newRow("zh_CN, a Chinese face") << locale("zh_CN.UTF-8") << Setup() << QString() << QString() << false;
+    QTest::newRow("zh_CN, a Chinese face")
+        << locale("zh_CN.UTF-8") << Setup() << QString() << QString() << false << QString();
     QTest::newRow("uk_UA, Ukrainian Cyrillic buttons")
-        << locale("uk_UA.UTF-8") << Setup() << QStringLiteral("IPAGothic") << QStringLiteral("IPAGothic") << true;
+        << locale("uk_UA.UTF-8") << Setup() << QStringLiteral("IPAGothic") << QStringLiteral("IPAGothic") << true
+        << QString();
     QTest::newRow("the user's fonts.conf names IPAexGothic")
         << Variables {} << Setup(QStringLiteral("prefer")) << QStringLiteral("IPAexGothic")
-        << QStringLiteral("IPAexGothic") << false;
+        << QStringLiteral("IPAexGothic") << false << QString();
     QTest::newRow("IPAexGothic only in the user's .fonts, named there")
         << Variables {} << Setup(QStringLiteral("own")) << QStringLiteral("IPAexGothic")
-        << QStringLiteral("IPAexGothic") << false;
+        << QStringLiteral("IPAexGothic") << false << QString();
     QTest::newRow("qt6ct's own font, ko_KR")
         << (locale("ko_KR.UTF-8") << std::pair(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("qt6ct")))
-        << Setup(QStringLiteral("qt6ct")) << QStringLiteral("IPAGothic") << QStringLiteral("DejaVu Serif") << true;
+        << Setup(QStringLiteral("qt6ct")) << QStringLiteral("IPAGothic") << QStringLiteral("DejaVu Serif") << true
+        << QString();
+    // fontconfig reads a file name in its configuration against the working
+    // directory: started from the root (as a service or a launcher may) or
+    // from the home that holds the user's own face (as a terminal does).
+    QTest::newRow("ko_KR, started in /") << locale("ko_KR.UTF-8") << Setup() << QStringLiteral("IPAGothic")
+                                         << QStringLiteral("IPAGothic") << true << QStringLiteral("/");
+    QTest::newRow("IPAexGothic only in the user's .fonts, started there")
+        << Variables {} << Setup(QStringLiteral("own")) << QStringLiteral("IPAexGothic")
+        << QStringLiteral("IPAexGothic") << false << QStringLiteral("~");
 }
 
 void E2eFonts::sameAsEveryFace()
@@ -83,6 +97,11 @@ void E2eFonts::sameAsEveryFace()
     QFETCH(QString, windowFace);
     QFETCH(QString, boxFace);
     QFETCH(bool, beyond);
+    QFETCH(QString, startIn);
+    const auto placed = [&](Session &run) {
+        if (!startIn.isEmpty())
+            run.app.process.setWorkingDirectory(startIn == QLatin1String("~") ? run.work.path() : startIn);
+    };
 
     Look want;
     Report said;
@@ -93,6 +112,7 @@ void E2eFonts::sameAsEveryFace()
             return;
         const QByteArray program = qgetenv("KALOVIN_BINARY");
         qputenv("KALOVIN_BINARY", QByteArrayLiteral(E2E_ALLFACES));
+        placed(reference);
         const QString started = reference.start(1, env);
         qputenv("KALOVIN_BINARY", program);
         QVERIFY2(started.isEmpty(), qPrintable(QStringLiteral("the reference: ") + started));
@@ -124,6 +144,7 @@ void E2eFonts::sameAsEveryFace()
     prepareHome(program.work.path(), setup);
     if (QTest::currentTestFailed())
         return;
+    placed(program);
     const QString started = program.start(1, env);
     QVERIFY2(started.isEmpty(), qPrintable(started));
     Look have;
