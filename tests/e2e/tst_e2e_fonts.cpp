@@ -83,6 +83,8 @@ void E2eFonts::sameAsEveryFace_data()
     // fontconfig reads a file name in its configuration against the working
     // directory: started from the root (as a service or a launcher may) or
     // from the home that holds the user's own face (as a terminal does).
+    QTest::newRow("C.UTF-8, started in /") << Variables {} << Setup() << QStringLiteral("IPAGothic")
+                                           << QStringLiteral("IPAGothic") << false << QStringLiteral("/");
     QTest::newRow("ko_KR, started in /") << locale("ko_KR.UTF-8") << Setup() << QStringLiteral("IPAGothic")
                                          << QStringLiteral("IPAGothic") << true << QStringLiteral("/");
     QTest::newRow("IPAexGothic only in the user's .fonts, started there")
