@@ -72,20 +72,28 @@ FcPattern *familyNamed(const std::string &family)
     return pattern;
 }
 
-using Files = std::set<std::string>;
+// Sets looked up by a face's own strings, without a copy of each: the
+// passes below go over every face, some 2,600 on a desktop.
+using Files = std::set<std::string, std::less<>>;
 
-// A family name as fontconfig compares them: blanks and case aside.
-std::string familyKey(const char *name)
+// A family name as fontconfig compares them, blanks and case aside, into key.
+void familyKeyInto(const char *name, std::string &key)
 {
-    std::string key;
+    key.clear();
     for (const char *c = name; *c; ++c) {
         if (*c != ' ')
             key += *c >= 'A' && *c <= 'Z' ? char(*c - 'A' + 'a') : *c;
     }
+}
+
+std::string familyKey(const char *name)
+{
+    std::string key;
+    familyKeyInto(name, key);
     return key;
 }
 
-using Families = std::set<std::string>; // familyKey()s
+using Families = std::set<std::string, std::less<>>; // familyKey()s
 
 // f(face, file) for every face of the configuration that has a file.
 template <typename F> void forEachFace(FcConfig *config, F f)
@@ -103,9 +111,11 @@ template <typename F> void forEachFace(FcConfig *config, F f)
 // Whether one of the face's family names is among the families.
 bool ofFamilies(FcPattern *face, const Families &families)
 {
+    thread_local std::string key;
     FcChar8 *name = nullptr;
     for (int k = 0; FcPatternGetString(face, FC_FAMILY, k, &name) == FcResultMatch; ++k) {
-        if (families.count(familyKey(text(name))))
+        familyKeyInto(text(name), key);
+        if (families.count(key))
             return true;
     }
     return false;
@@ -233,34 +243,33 @@ std::string faceId(FcPattern *face, const char *file)
 
 // Narrows a configuration of rules() to every face of `files` as `full`
 // lists them, and gives the files of the faces it then lists; none where it
-// would lose one of them or gain a face `full` does not have (then it is not
-// to be used). The faces are named by family, not by file: fontconfig takes
-// a <glob> for a file name relative to the working directory (2.15 makes
-// "*" "/cwd/*"; 2.17, started in "/", makes "/usr/x" "usr/x", which matches
-// no file), so a set of faces kept by globs comes out empty or whole
-// depending on where the program was started. Globs only leave out the
-// folders that hold none of the faces, so that their caches are not read:
-// one that fontconfig turns into another leaves a folder read, no more.
+// would lose one of them or hold one of those files' faces otherwise than
+// `full` does (then it is not to be used). The faces are named by family,
+// not by file: fontconfig takes a <glob> for a file name relative to the
+// working directory (2.15 makes "*" "/cwd/*"; 2.17, started in "/", makes
+// "/usr/x" "usr/x", which matches no file), so a set of faces kept by globs
+// comes out empty or whole depending on where the program was started.
+// Globs only leave out the folders that hold none of the files, so that
+// their caches are not read: one that fontconfig turns into another leaves
+// a folder read, no more.
 Files narrow(FcConfig *config, FcConfig *full, const Files &files)
 {
     Families families; // every family of every face of the files
+    std::set<std::string> faces; // those faces
     forEachFace(full, [&](FcPattern *face, const char *file) {
         if (!files.count(file))
             return;
+        faces.insert(faceId(face, file));
         FcChar8 *name = nullptr;
         for (int k = 0; FcPatternGetString(face, FC_FAMILY, k, &name) == FcResultMatch; ++k)
             families.insert(familyKey(text(name)));
     });
-    std::set<std::string> faces, folders; // the families' faces, and the folders on the way to them
-    forEachFace(full, [&](FcPattern *face, const char *file) {
-        if (!ofFamilies(face, families))
-            return;
-        faces.insert(faceId(face, file));
-        const std::string path = file;
-        for (std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0;
-             slash = path.rfind('/', slash - 1))
-            folders.insert(path.substr(0, slash));
-    });
+    std::set<std::string> folders; // those on the way to the files
+    for (const std::string &file : files) {
+        for (std::size_t slash = file.rfind('/'); slash != std::string::npos && slash > 0;
+             slash = file.rfind('/', slash - 1))
+            folders.insert(file.substr(0, slash));
+    }
     std::string xml = "<fontconfig><selectfont><rejectfont>";
     if (FcStrList *dirs = FcConfigGetFontDirs(full)) {
         while (const FcChar8 *dir = FcStrListNext(dirs)) {
@@ -279,12 +288,18 @@ Files narrow(FcConfig *config, FcConfig *full, const Files &files)
     Files kept;
     if (!FcConfigParseAndLoadFromMemory(config, fc(xml.c_str()), FcTrue) || !FcConfigBuildFonts(config))
         return kept;
-    bool foreign = false;
+    std::size_t same = 0; // of the files' faces
+    bool other = false;
     forEachFace(config, [&](FcPattern *face, const char *file) {
-        foreign = foreign || !faces.count(faceId(face, file));
+        if (files.count(file)) {
+            if (faces.count(faceId(face, file)))
+                ++same;
+            else
+                other = true;
+        }
         kept.insert(file);
     });
-    if (foreign || !std::includes(kept.begin(), kept.end(), files.begin(), files.end()))
+    if (other || same != faces.size())
         kept.clear();
     return kept;
 }
