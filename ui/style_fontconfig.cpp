@@ -305,11 +305,11 @@ Files narrow(FcConfig *config, FcConfig *full, const Files &files)
 }
 
 // The faces Qt draws a font with: the family fontconfig matches to the
-// request and, for each of the user's languages, the families Qt falls back
-// on for the letters that face lacks. Takes the request. `requested`: the
-// family the program asks Qt for, or empty for the matched one. Sets
-// `family` to the matched family; no files where fontconfig has no face to
-// give.
+// request and, for each of the user's languages and for the kana of the
+// program's own texts, the families Qt falls back on for the letters that
+// face lacks. Takes the request. `requested`: the family the program asks
+// Qt for, or empty for the matched one. Sets `family` to the matched
+// family; no files where fontconfig has no face to give.
 Files chooseFaces(FcConfig *config, FcPattern *request, const std::string &requested, const QStringList &languages,
     std::string &family)
 {
@@ -339,6 +339,19 @@ Files chooseFaces(FcConfig *config, FcPattern *request, const std::string &reque
             addFallbacks(config, asked, missing, lang, true, families);
     }
     FcCharSetDestroy(missing);
+    // The program's own texts are Japanese whatever the user's language:
+    // the kana a face lacks (a theme's font) Qt takes from the families
+    // sorted for Japanese. (Its kanji are Han, sorted as above.)
+    FcCharSet *kana = FcCharSetCreate();
+    for (const auto &[first, last] : { std::pair(0x3041, 0x3096), std::pair(0x309B, 0x30FF) }) {
+        for (FcChar32 c = first; c <= FcChar32(last); ++c) {
+            if (!face.charset || !FcCharSetHasChar(face.charset, c))
+                FcCharSetAddChar(kana, c);
+        }
+    }
+    if (FcCharSetCount(kana) > 0)
+        addFallbacks(config, asked, kana, "ja", false, families);
+    FcCharSetDestroy(kana);
     if (face.charset)
         FcCharSetDestroy(face.charset);
     addFaces(config, families, files);
