@@ -13,10 +13,17 @@
 // accessibility bridge and loads the input method's plugin. Those rounds are
 // interleaved with the bare ones.
 //
+// kalovin, its two floors and yad run a third time with Debian's base fonts
+// alone (FONTCONFIG_FILE naming a configuration of their three folders,
+// fonts.h), against the fonts installed, which with scripts/deps all are a
+// desktop's (Noto): what the faces installed cost each of them. Those rounds
+// are interleaved with the others too.
+//
 //   kalovin-startup --kalovin PATH --floor PATH [--labels PATH] [--runs N]
 //                   [--idle-runs N] [--idle-seconds S] [--no-peers]
-//                   [--no-session] [--log FILE]
+//                   [--no-session] [--no-fonts] [--log FILE]
 
+#include "fonts.h"
 #include "session.h"
 #include "table.h"
 
@@ -25,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -89,15 +97,17 @@ std::string findInPath(const std::string &program)
 class Bench;
 
 struct Target {
-    Target(std::string n, std::vector<std::string> a, Bench *b)
+    Target(std::string n, std::vector<std::string> a, Bench *b, std::vector<std::string> e = {})
         : name(std::move(n))
         , argv(std::move(a))
         , bench(b)
+        , env(std::move(e))
     {
     }
     std::string name;
     std::vector<std::string> argv;
     Bench *bench; // the display, and the environment, it starts in
+    std::vector<std::string> env; // NAME=VALUE that take the place of the bench's own
     std::vector<double> startMs, rssMiB, idleCpuMs, idleWakeups;
     int failures = 0;
 };
@@ -143,20 +153,20 @@ private:
 };
 
 // The children's environment: ours, on the private display, in the UTF-8 C
-// locale, with no other display or platform chosen, and none of a desktop
-// session's services (a session bus, an accessibility bus, an input method)
-// that the caller's desktop may have.
+// locale, with no other display or platform chosen, the system's fontconfig
+// configuration, and none of a desktop session's services (a session bus, an
+// accessibility bus, an input method) that the caller's desktop may have.
 std::vector<std::string> bareEnv(const std::string &display)
 {
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e) {
         const std::string var = *e;
         bool keep = true;
-        for (const char *drop :
-            { "DISPLAY=", "WAYLAND_DISPLAY=", "LANG=", "LANGUAGE=", "LC_", "QT_QPA_PLATFORM=", "QT_SCALE_FACTOR=",
-                "QT_STYLE_OVERRIDE=", "XAUTHORITY=", "SESSION_MANAGER=", "DBUS_SESSION_BUS_ADDRESS=",
-                "XDG_RUNTIME_DIR=", "AT_SPI_BUS_ADDRESS=", "NO_AT_BRIDGE=", "QT_ACCESSIBILITY=",
-                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=", "QT_IM_MODULE=", "XMODIFIERS=", "GTK_IM_MODULE=" })
+        for (const char *drop : { "DISPLAY=", "WAYLAND_DISPLAY=", "LANG=", "LANGUAGE=", "LC_",
+                 "QT_QPA_PLATFORM=", "QT_SCALE_FACTOR=", "QT_STYLE_OVERRIDE=", "XAUTHORITY=", "SESSION_MANAGER=",
+                 "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR=", "AT_SPI_BUS_ADDRESS=", "NO_AT_BRIDGE=",
+                 "QT_ACCESSIBILITY=", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=", "QT_IM_MODULE=", "XMODIFIERS=",
+                 "GTK_IM_MODULE=", "FONTCONFIG_FILE=", "FONTCONFIG_PATH=", "FC_LANG=" })
             keep = keep && var.rfind(drop, 0) != 0;
         if (keep)
             env.push_back(var);
@@ -195,8 +205,9 @@ public:
         for (std::string &a : t.argv)
             argv.push_back(a.data());
         argv.push_back(nullptr);
+        std::vector<std::string> env = bench::withVariables(env_, t.env);
         std::vector<char *> envp;
-        for (std::string &e : env_)
+        for (std::string &e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
 
@@ -391,6 +402,61 @@ void printRows(const char *title, const std::vector<const Target *> &set, const 
     }
 }
 
+// A program with the base fonts and with the fonts installed.
+struct FontPair {
+    std::string name;
+    const Target *base, *installed;
+};
+
+// Each program's two rows; the ratio is to its own median with the base
+// fonts, and the memory rows say what the faces added. kalovin's targets:
+// no slower by more than a tenth and no more than 1 MiB larger with the fonts
+// installed, and ahead of yad there on both.
+void printFontRows(const char *title, const std::vector<FontPair> &pairs, int baseFaces, int installedFaces)
+{
+    const FontPair *app = nullptr, *yad = nullptr;
+    for (const FontPair &p : pairs) {
+        if (p.name == "kalovin")
+            app = &p;
+        if (p.name.rfind("yad", 0) == 0)
+            yad = &p;
+    }
+    const std::string few = ", " + std::to_string(baseFaces) + " faces";
+    const std::string many = ", " + std::to_string(installedFaces) + " faces";
+    for (const bool memory : { false, true }) {
+        bench::section(memory ? "   Peak RSS (VmHWM one second after the map)" : title);
+        const auto median = [memory](const Target *t) { return bench::stats(memory ? t->rssMiB : t->startMs).median; };
+        const char *unit = memory ? "MiB" : "ms";
+        for (const FontPair &p : pairs) {
+            const bench::Stats base = bench::stats(memory ? p.base->rssMiB : p.base->startMs);
+            const bench::Stats installed = bench::stats(memory ? p.installed->rssMiB : p.installed->startMs);
+            bench::row(p.name + few, base, unit, base.median);
+            std::string growth;
+            if (memory) {
+                char buf[32];
+                // Rounded first, so that a tenth's less shows as -0.1 and none as +0.0.
+                std::snprintf(
+                    buf, sizeof buf, "%+.1f MiB", std::round((installed.median - base.median) * 10) / 10 + 0.0);
+                growth = buf;
+            }
+            if (&p != app) {
+                bench::row(p.name + many, installed, unit, base.median, growth);
+                continue;
+            }
+            std::string target = memory ? "<= +1 MiB" : "<= 1.1x";
+            bool met = memory ? installed.median <= base.median + 1 : installed.median <= 1.1 * base.median;
+            if (yad) {
+                const double yadMedian = median(yad->installed);
+                target += ", < yad's " + bench::number(yadMedian) + " " + unit;
+                met = met && installed.median < yadMedian;
+            }
+            if (!growth.empty())
+                target = growth + "; " + target;
+            bench::row(p.name + many, installed, unit, base.median, target, bench::verdict(met));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -398,7 +464,7 @@ int main(int argc, char **argv)
     std::string kalovin, floorBinary, labels, log = "/dev/null";
     int runs = 20, idleRuns = 3;
     double idleSeconds = 5;
-    bool peers = true, inSession = true;
+    bool peers = true, inSession = true, withFonts = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&]() -> std::string {
@@ -422,6 +488,8 @@ int main(int argc, char **argv)
             peers = false;
         else if (a == "--no-session")
             inSession = false;
+        else if (a == "--no-fonts")
+            withFonts = false;
         else if (a == "--log")
             log = value();
         else
@@ -429,8 +497,9 @@ int main(int argc, char **argv)
     }
     if (kalovin.empty() || floorBinary.empty())
         fail("usage: kalovin-startup --kalovin PATH --floor PATH [--labels PATH] [--runs N] [--idle-runs N] "
-             "[--idle-seconds S] [--no-peers] [--no-session] [--log FILE]");
+             "[--idle-seconds S] [--no-peers] [--no-session] [--no-fonts] [--log FILE]");
     inSession = inSession && runs > 0;
+    withFonts = withFonts && runs > 0;
 
     Xvfb xvfb;
     Bench bare(xvfb.display(), log, bareEnv(xvfb.display()));
@@ -448,6 +517,19 @@ int main(int argc, char **argv)
             return 1; // the X servers go with their objects
         }
         desktop.emplace(sessionXvfb->display(), log, session->env());
+    }
+    std::optional<bench::BaseFonts> baseFonts;
+    int baseFaces = 0, installedFaces = 0;
+    if (withFonts) {
+        const std::vector<std::string> env = bareEnv(xvfb.display());
+        try {
+            baseFonts.emplace(env);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "kalovin-startup: %s\n", e.what());
+            return 1;
+        }
+        baseFaces = bench::faceCount(bench::withVariables(env, { baseFonts->variable() }));
+        installedFaces = bench::faceCount(env);
     }
 
     // A deque: the rows below keep pointers to its elements.
@@ -469,6 +551,23 @@ int main(int argc, char **argv)
         }
         if (const std::string path = findInPath("zenity"); !path.empty())
             add(bareRows, "zenity --color-selection", { path, "--color-selection" }, &bare);
+    }
+    // The same programs with the base fonts, each beside itself with the
+    // fonts installed (in bareRows).
+    std::vector<FontPair> fontRows;
+    if (withFonts) {
+        const struct {
+            const Target *installed;
+            const char *name;
+        } programs[] = { { bareRows[0], "blank Qt window (floor)" }, { bareRows[1], "kalovin" },
+            { !labels.empty() ? bareRows[2] : nullptr, "text floor (2 QLabels)" }, { yad, "yad --color" } };
+        for (const auto &p : programs) {
+            if (p.installed)
+                fontRows.push_back({ p.name,
+                    &targets.emplace_back(p.installed->name + " (base fonts)", p.installed->argv, &bare,
+                        std::vector<std::string> { baseFonts->variable() }),
+                    p.installed });
+        }
     }
     if (inSession) {
         add(sessionRows, floorName, { floorBinary }, &*desktop);
@@ -518,6 +617,15 @@ int main(int argc, char **argv)
         printRows("1b. Start-up inside a desktop session's services (D-Bus session bus, AT-SPI bus, fcitx5)",
             sessionRows, "", false, "", false);
     }
+    if (!fontRows.empty()) {
+        char title[200];
+        std::snprintf(title, sizeof title,
+            "1c. Start-up with the fonts installed (%d faces) and with Debian's base fonts alone (%d, "
+            "FONTCONFIG_FILE);\n"
+            "    'vs floor' here: to the same program with the base fonts",
+            installedFaces, baseFaces);
+        printFontRows(title, fontRows, baseFaces, installedFaces);
+    }
     if (idleRuns > 0) {
         char title[96];
         std::snprintf(title, sizeof title, "4. Idle cost: the shown window left alone for %g s", idleSeconds);
@@ -537,7 +645,7 @@ int main(int argc, char **argv)
     }
     if (runs > 0) {
         for (const Target &t : targets) {
-            if ((&t == &floor || &t == &app || t.bench != &bare) && t.startMs.empty())
+            if ((&t == &floor || &t == &app || t.bench != &bare || !t.env.empty()) && t.startMs.empty())
                 return 1;
         }
     }

@@ -26,8 +26,12 @@ QFont japaneseUiFont();
 
 // Starts the fontconfig query of japaneseUiFont() on a thread of its own, so
 // that fontconfig reads its configuration and caches while Qt connects to
-// the display; japaneseUiFont() then waits for the answer. Call it once,
-// before QApplication is made. Where there is no fontconfig it does nothing.
+// the display; japaneseUiFont() then waits for the answer. It also leaves
+// fontconfig, and so Qt's font database, with only the faces the program
+// draws with (the face's family, the fallbacks for the user's languages), so
+// that the start-up costs the same however many fonts are installed. Call it
+// once, before QApplication is made. Where there is no fontconfig it does
+// nothing.
 void prepareUiFont();
 
 // The application's palette, for what has none of its own (the message
