@@ -108,8 +108,10 @@ QString Sway::start(const QString &runtimeDir)
     });
     if (!ready) {
         QFile log(QDir(runtimeDir).filePath(QStringLiteral("sway.log")));
-        log.open(QIODevice::ReadOnly);
-        return QStringLiteral("sway made no sockets in %1: %2").arg(dir_, QString::fromUtf8(log.readAll().right(1500)));
+        QString said = QStringLiteral("(no sway.log)");
+        if (log.open(QIODevice::ReadOnly))
+            said = QString::fromUtf8(log.readAll().right(1500));
+        return QStringLiteral("sway made no sockets in %1: %2").arg(dir_, said);
     }
     return {};
 }
