@@ -13,7 +13,9 @@
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace e2e;
 
@@ -273,7 +275,13 @@ QString E2eLook::look(Session &run, Look *out)
             return popup.id != 0;
         }))
         return QStringLiteral("Combo1 dropped down no list");
-    out->list = run.settled(popup.geometry);
+    // Mapped is not painted: a slow program (under emulation, say) leaves the
+    // list one flat colour for longer than a settled shot waits.
+    const auto painted = [](const Shot &s) {
+        return std::adjacent_find(s.pixels.begin(), s.pixels.end(), std::not_equal_to<Rgb>()) != s.pixels.end();
+    };
+    if (!waitUntil([&] { return painted(out->list = run.settled(popup.geometry)); }))
+        return QStringLiteral("the list of Combo1 was never painted");
     d.key("Escape");
     if (!waitUntil([&] {
             const QList<TopLevel> shown = d.viewable();
