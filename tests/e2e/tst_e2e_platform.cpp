@@ -339,12 +339,24 @@ void E2ePlatform::waylandTitleBar()
     // Dragged by its title bar, the window is moved by weston.
     const QPoint grip = origin + QPoint(framed.width() / 3, ownFrame.top() / 2);
     const int moves = countOf(app.output(), QStringLiteral("move"));
+    const auto leaves = [&] {
+        int n = 0;
+        for (const Request &e : events(app.output()))
+            n += e.interfaceName == QLatin1String("wl_pointer") && e.name == QLatin1String("leave");
+        return n;
+    };
     desk.move(grip);
     desk.press();
+    const int leftBefore = leaves();
     for (int step = 1; step <= 10; ++step)
         desk.move(grip + QPoint(3 * step, 2 * step));
     QVERIFY2(waitUntil([&] { return countOf(app.output(), QStringLiteral("move")) > moves; }),
         "the title bar dragged asked weston for no move");
+    // The button stays down until weston holds the pointer for the move
+    // (it takes the pointer from the window): released before weston reads
+    // the request, the move would start with the button up and last until
+    // the next click.
+    QVERIFY2(waitUntil([&] { return leaves() > leftBefore; }), "weston never took the pointer for the move");
     desk.release();
     QVERIFY(probe(middle));
     // Where weston took it is weston's affair; it is still kalovin's window.
