@@ -96,7 +96,7 @@ void TestGtkSettings::settingsManager_data()
     QTest::newRow("empty") << QByteArray() << "Adwaita" << 1200 << "Adwaita";
     // A string longer than the property, and a count far beyond it.
     QByteArray tooLong = xsettings({ { "Net/IconThemeName", QByteArray("Papirus") } }, false);
-    tooLong.replace(32, 4, card32(0x7fffffff, false));
+    tooLong.replace(40, 4, card32(0x7fffffff, false)); // after the header, the name and its serial
     QTest::newRow("a string longer than the property") << tooLong << "Adwaita" << 1200 << "Adwaita";
     QByteArray count = xsettings({ { "Net/CursorBlinkTime", 500 } }, false);
     count.replace(8, 4, card32(0xffffffff, false));
