@@ -721,6 +721,18 @@ int main(int argc, char **argv)
     const Target &floor = targets[0];
     const Target &app = targets[1];
     if (runs > 0) {
+        // The variables, wrapped as the rest of the table.
+        std::string dropped, line = "every program runs with the caller's environment less";
+        for (const char *v : droppedVariables) {
+            const std::string name = std::string(v).substr(0, std::string(v).find('='));
+            if (line.size() + name.size() + 2 > 100) {
+                dropped += line + "\n";
+                line = "   ";
+            }
+            line += " " + name + (std::string(v).back() == '=' ? "" : "*");
+        }
+        std::printf("%s%s;\nand DISPLAY (a private Xvfb), LANG=C.UTF-8; each section says what it adds\n",
+            dropped.c_str(), line.c_str());
         bench::header();
         const double floorStart = bench::stats(floor.startMs).median;
         const double appStart = bench::stats(app.startMs).median;
@@ -731,12 +743,6 @@ int main(int argc, char **argv)
             met = met && appStart < 0.5 * yadMedian;
             target += ", < 0.5x yad (" + bench::number(0.5 * yadMedian) + " ms)";
         }
-        std::string dropped;
-        for (const char *v : droppedVariables)
-            dropped += std::string(dropped.empty() ? "" : " ") + std::string(v).substr(0, std::string(v).find('='));
-        std::printf("every program runs with the caller's environment less %s,\n"
-                    "and DISPLAY (a private Xvfb) and LANG=C.UTF-8; each section says what it adds\n",
-            dropped.c_str());
         printRows("1. Start-up: exec to first frame (Xvfb, no window manager; nothing added)", bareRows, target, met,
             "<= 1.3x floor", bench::stats(app.rssMiB).median <= 1.3 * bench::stats(floor.rssMiB).median);
     }
