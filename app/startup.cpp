@@ -1,10 +1,12 @@
 #include "startup.h"
 
 #include "display.h"
+#include "font.h"
 #include "form1.h"
 #ifndef Q_OS_WIN
 #include "gtksettings.h"
 #endif
+#include "palette.h"
 #include "platform.h"
 #include "style.h"
 

@@ -3,10 +3,10 @@
 // Xfce, MATE and Cinnamon). tst_e2e_desktops holds kalovin's pixels against
 // this one's on each desktop.
 #include "display.h"
+#include "font.h"
 #include "form1.h"
 #include "platform.h"
 #include "startup.h"
-#include "style.h"
 
 #include <QApplication>
 
