@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QHash>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QTest>
 
 namespace e2e {
 
@@ -48,10 +50,11 @@ QString lookWithQuestions(Session &run, Look *out)
     return {};
 }
 
-QStringList lookDifferences(const Look &want, const Look &have, const QString &dir, const QString &wantName,
-    const QString &haveName, QString *savedIn)
+QString lookDifferences(
+    const Look &want, const Look &have, const QString &prefix, const QString &wantName, const QString &haveName)
 {
     QStringList differences;
+    QString dir;
     const struct {
         const char *name;
         const Shot &want, &have;
@@ -62,13 +65,17 @@ QStringList lookDifferences(const Look &want, const Look &have, const QString &d
         if (d.isEmpty())
             continue;
         differences << d;
-        if (savedIn->isEmpty())
-            *savedIn = artifactsDir(dir);
+        if (dir.isEmpty())
+            dir = artifactsDir(prefix + '-'
+                + QString::fromLatin1(QTest::currentDataTag())
+                      .replace(QRegularExpression("[^A-Za-z0-9_.]+"), QStringLiteral("-")));
         const QString name = QString::fromLatin1(v.name).replace(' ', '-');
-        saveShot(v.want, QDir(*savedIn).filePath(name + '-' + wantName + QStringLiteral(".png")));
-        saveShot(v.have, QDir(*savedIn).filePath(name + '-' + haveName + QStringLiteral(".png")));
+        saveShot(v.want, QDir(dir).filePath(name + '-' + wantName + QStringLiteral(".png")));
+        saveShot(v.have, QDir(dir).filePath(name + '-' + haveName + QStringLiteral(".png")));
     }
-    return differences;
+    if (differences.isEmpty())
+        return {};
+    return differences.join(QStringLiteral("; ")) + QStringLiteral(" (shots in ") + dir + ')';
 }
 
 void saveShot(const Shot &shot, const QString &file)

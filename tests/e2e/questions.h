@@ -19,11 +19,11 @@ struct Look {
 // Empty, or what went wrong.
 QString lookWithQuestions(Session &run, Look *out);
 
-// Where two looks differ, one sentence each of the three views; the shots of
-// those that differ are saved in `dir` (made when needed) as VIEW-WANT.png and
-// VIEW-HAVE.png. Empty if they are the same.
-QStringList lookDifferences(const Look &want, const Look &have, const QString &dir, const QString &wantName,
-    const QString &haveName, QString *savedIn);
+// Where two looks differ, a sentence for each view that does, with where its
+// shots were saved: the artifacts' folder PREFIX-<the test row>, as
+// VIEW-WANTNAME.png and VIEW-HAVENAME.png. Empty if they are the same.
+QString lookDifferences(
+    const Look &want, const Look &have, const QString &prefix, const QString &wantName, const QString &haveName);
 
 void saveShot(const Shot &shot, const QString &file);
 

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace e2e;
@@ -150,15 +149,10 @@ void E2eDesktops::desktopSessions()
     const QString why = lookWithQuestions(now, &have);
     QVERIFY2(why.isEmpty(), qPrintable(why));
 
-    QString dir;
-    const QStringList differences = lookDifferences(want, have,
-        QStringLiteral("desktops-")
-            + QString::fromLatin1(QTest::currentDataTag())
-                  .replace(QRegularExpression("[^A-Za-z0-9_.]+"), QStringLiteral("-")),
-        QStringLiteral("before"), QStringLiteral("kalovin"), &dir);
+    const QString differences
+        = lookDifferences(want, have, QStringLiteral("desktops"), QStringLiteral("before"), QStringLiteral("kalovin"));
     QVERIFY2(differences.isEmpty(),
-        qPrintable(QStringLiteral("kalovin does not look as it did on this desktop: ")
-            + differences.join(QStringLiteral("; ")) + QStringLiteral(" (shots in ") + dir + ')'));
+        qPrintable(QStringLiteral("kalovin does not look as it did on this desktop: ") + differences));
 }
 
 void E2eDesktops::prepareHome(const QString &home, const QString &setup)

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace e2e;
@@ -147,16 +146,12 @@ void E2eFonts::sameAsEveryFace()
     const QString why = lookWithQuestions(program, &have);
     QVERIFY2(why.isEmpty(), qPrintable(why));
 
-    QString dir;
-    const QStringList differences = lookDifferences(want, have,
-        QStringLiteral("fonts-")
-            + QString::fromLatin1(QTest::currentDataTag())
-                  .replace(QRegularExpression("[^A-Za-z0-9_.]+"), QStringLiteral("-")),
-        QStringLiteral("every-face"), QStringLiteral("kalovin"), &dir);
+    const QString differences
+        = lookDifferences(want, have, QStringLiteral("fonts"), QStringLiteral("every-face"), QStringLiteral("kalovin"));
     QVERIFY2(differences.isEmpty(),
         qPrintable(QStringLiteral("kalovin does not draw as Qt does with every face (buttons %1): ")
                        .arg(said.buttons.join(QStringLiteral(", ")))
-            + differences.join(QStringLiteral("; ")) + QStringLiteral(" (shots in ") + dir + ')'));
+            + differences));
 }
 
 // The user's own font settings, as a person keeps them in the home folder.
