@@ -5,16 +5,14 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QStyleHints>
 #include <QVersionNumber>
 
-#include <QRegularExpression>
-
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace kalovin {
