@@ -4,6 +4,10 @@
 # the others in the scripts that each target below calls.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# JOBS is the parallel jobs of everything make starts: its builds and ctest,
+# the scripts' builds, and the builds inside tests (packaging_release).
+export JOBS
+export CMAKE_BUILD_PARALLEL_LEVEL = $(JOBS)
 # The tree remembers the set-up it was configured for (scripts/configure).
 configure = scripts/configure $(BUILD)
 
