@@ -69,6 +69,7 @@ private slots:
     void initTestCase();
     void narrowed_data();
     void narrowed();
+    void cleanupTestCase();
 
 private:
     QTemporaryDir work_;
@@ -138,6 +139,13 @@ void TestFontconfig::narrowed()
     FcConfigDestroy(config);
     FcConfigDestroy(full);
     QCOMPARE(got, want);
+}
+
+void TestFontconfig::cleanupTestCase()
+{
+    // fontconfig's default configuration, which FcInit() made and keeps, goes
+    // with its caches: left to the end of the process, LeakSanitizer reports it.
+    FcFini();
 }
 
 QTEST_GUILESS_MAIN(TestFontconfig)
