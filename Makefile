@@ -4,6 +4,10 @@
 # the others in the scripts that each target below calls.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# JOBS is the parallel jobs of everything make starts: its builds and ctest,
+# the scripts' builds, and the builds inside tests (packaging_release).
+export JOBS
+export CMAKE_BUILD_PARALLEL_LEVEL = $(JOBS)
 # The tree remembers the set-up it was configured for (scripts/configure).
 configure = scripts/configure $(BUILD)
 
@@ -75,7 +79,11 @@ clean:
 # One formatting for every C++ file the repository tracks (.clang-format,
 # on which clang-format 14 to 21, Debian 12's to testing's, agree);
 # format-check fails, naming the files, where it is not kept, and where
-# clang-format is missing or cannot read the options.
+# clang-format is missing or cannot read the options. It also runs
+# shellcheck over every shell file the repository tracks (a #! line naming
+# sh, bash or dash, a .sh name, or a "# shellcheck shell=" first line),
+# following what each sources.
+shell_files = git ls-files -z | xargs -0 awk 'FNR == 1 { if (FILENAME ~ /\.sh$$/ || $$0 ~ /^\#!.*[/ ](ba|da)?sh( |$$)/ || $$0 ~ /^\# shellcheck shell=/) print FILENAME; nextfile }'
 format:
 	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
@@ -83,3 +91,5 @@ format-check:
 	@clang-format --dump-config >/dev/null || { echo "format-check: clang-format is missing or cannot read .clang-format" >&2; exit 1; }
 	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror 2>&1 | \
 	  awk -F: '/(warning|error): code should be clang-formatted/ { bad[$$1] = 1 } END { for (f in bad) print "not formatted: " f; exit length(bad) > 0 }'
+	@command -v shellcheck >/dev/null || { echo "format-check: shellcheck is missing (scripts/deps test installs it)" >&2; exit 1; }
+	@$(shell_files) | xargs shellcheck -x

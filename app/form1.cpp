@@ -109,9 +109,9 @@ void Form1::wire()
         { c.Command2, &Form1::Command2_Click },
     };
     for (const auto &[slider, handler] : changes)
-        connect(slider, &QSlider::valueChanged, this, [this, handler] { (this->*handler)(); });
+        connect(slider, &QSlider::valueChanged, this, [this, handler = handler] { (this->*handler)(); });
     for (const auto &[button, handler] : clicks)
-        connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(button, &QAbstractButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
 
     // Enter presses a focused push button; the wheel turns only a focused
     // list; an arrow key selects the option it moves to; the input method's

@@ -11,7 +11,6 @@
 #include "style.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QLibraryInfo>
@@ -22,52 +21,18 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
-// The icons are built into this static library, and nothing else refers to
-// them: without this the linker leaves them out of the program.
-static void initResources() { Q_INIT_RESOURCE(kalovin); }
+// The icons' XPM files are C arrays, which QImage reads as they stand.
+#include "icons/kalovin-16.xpm"
+#include "icons/kalovin-32.xpm"
 
 namespace kalovin {
 
-namespace {
-
-// An XPM image from its C source: Qt reads the array of its quoted lines
-// itself. (QImageReader asks the image plugins first whether one of them
-// takes the format, even told it is XPM: left to detect it, it loads every
-// one of them, gif, ico, jpeg with libjpeg; told, it still opens and reads
-// each plugin's file.)
-QImage xpmImage(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray source = file.readAll();
-    QList<QByteArray> lines;
-    for (qsizetype open = source.indexOf('"'); open >= 0; open = source.indexOf('"', open + 1)) {
-        const qsizetype close = source.indexOf('"', open + 1);
-        if (close < 0)
-            break;
-        lines.append(source.mid(open + 1, close - open - 1));
-        open = close;
-    }
-    if (lines.isEmpty())
-        return {};
-    std::vector<const char *> xpm;
-    for (const QByteArray &line : lines)
-        xpm.push_back(line.constData());
-    return QImage(xpm.data());
-}
-
-} // namespace
-
 QIcon applicationIcon()
 {
-    initResources();
     QIcon icon;
-    for (const char *size : { "32", "16" })
-        icon.addPixmap(
-            QPixmap::fromImage(xpmImage(QStringLiteral(":/kalovin/kalovin-%1.xpm").arg(QLatin1String(size)))));
+    for (const char **xpm : { kalovin_32, kalovin_16 })
+        icon.addPixmap(QPixmap::fromImage(QImage(xpm)));
     return icon;
 }
 

@@ -6,28 +6,19 @@ file(REMOVE_RECURSE ${WORK})
 set(dir ${WORK}/run)
 file(WRITE ${dir}/home/left-over "from the run before")
 
-# A desktop's variables, and a sanitizer's option that must stay; nothing
+# A desktop's variables (desktop-session.list, as scripts/test-desktop
+# sets them), Wine's, and a sanitizer's option that must stay; nothing
 # else, so that the sanitizers' options of the run around this test (the
 # asan preset) cannot be told from what the launcher adds.
-set(session
-    PATH=/opt/session-only/bin:/usr/bin:/bin
-    HOME=${WORK}/session-home
-    XDG_CONFIG_HOME=${WORK}/session-config
-    XDG_RUNTIME_DIR=${WORK}/session-runtime
-    DISPLAY=:298
-    WAYLAND_DISPLAY=wayland-298
-    DBUS_SESSION_BUS_ADDRESS=unix:path=${WORK}/no-bus
-    QT_QPA_PLATFORM=xcb
-    QT_QPA_PLATFORMTHEME=qt6ct
-    QT_SCALE_FACTOR=2
-    QT_FONT_DPI=120
-    QT_STYLE_OVERRIDE=Windows
-    QT_IM_MODULE=ibus
-    LANG=ja_JP.UTF-8
-    LC_ALL=de_DE.UTF-8
-    LANGUAGE=ja
-    WINEDEBUG=+all
-    ASAN_OPTIONS=detect_leaks=1)
+set(session PATH=/opt/session-only/bin:/usr/bin:/bin)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/desktop-session.list desktop REGEX "^[A-Z]")
+foreach(pair IN LISTS desktop)
+    string(REPLACE "@RUN@" "${WORK}/session" pair "${pair}")
+    string(REPLACE "@DISPLAY@" ":298" pair "${pair}")
+    string(REPLACE "@BUS@" "unix:path=${WORK}/no-bus" pair "${pair}")
+    list(APPEND session "${pair}")
+endforeach()
+list(APPEND session WINEDEBUG=+all ASAN_OPTIONS=detect_leaks=1)
 
 execute_process(COMMAND env -i ${session} ${TEST_ENV} ${dir} QT_QPA_PLATFORM=offscreen -- env
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)

@@ -60,8 +60,7 @@ Files narrow(FcConfig *config, FcConfig *full, const Files &files)
     });
     std::set<std::string> folders; // those on the way to the files
     for (const std::string &file : files) {
-        for (std::size_t slash = file.rfind('/'); slash != std::string::npos && slash > 0;
-             slash = file.rfind('/', slash - 1))
+        for (auto slash = file.rfind('/'); slash != std::string::npos && slash > 0; slash = file.rfind('/', slash - 1))
             folders.insert(file.substr(0, slash));
     }
     std::string xml = "<fontconfig><selectfont><rejectfont>";

@@ -21,7 +21,7 @@ trap cleanup EXIT
 
 # The user's configuration: qt6ct's "darker" scheme, GTK's dark theme, no
 # anti-aliasing and sub-pixel order, every Qt debug message.
-home=$tmp/home config=$tmp/home/.config
+config=$tmp/home/.config
 mkdir -p "$config/qt6ct" "$config/gtk-3.0" "$config/fontconfig" "$config/QtProject" \
   "$tmp/home/.local/share" "$tmp/home/.cache" "$tmp/runtime"
 chmod 700 "$tmp/runtime"
@@ -57,13 +57,10 @@ pids+=($!)
 for _ in $(seq 200); do [ -s "$tmp/bus" ] && break; sleep 0.05; done
 touch "$tmp/Xauthority"
 
-export HOME=$home XDG_CONFIG_HOME=$config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
-  XDG_RUNTIME_DIR=$tmp/runtime XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland DESKTOP_SESSION=gnome \
-  DISPLAY=$display WAYLAND_DISPLAY=wayland-dead XAUTHORITY=$tmp/Xauthority \
-  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus") SESSION_MANAGER=local/nowhere:@/tmp/.ICE-unix/1 \
-  QT_QPA_PLATFORM=wayland QT_QPA_PLATFORMTHEME=qt6ct QT_STYLE_OVERRIDE=Windows QT_SCALE_FACTOR=2 QT_FONT_DPI=120 \
-  QT_SCREEN_SCALE_FACTORS=1.5 QT_ENABLE_HIGHDPI_SCALING=1 QT_AUTO_SCREEN_SCALE_FACTOR=1 \
-  QT_IM_MODULE=ibus GTK_IM_MODULE=ibus XMODIFIERS=@im=ibus QT_ACCESSIBILITY=1 \
-  QT_LOGGING_RULES='*.debug=true' GTK_THEME=Adwaita:dark GDK_SCALE=2 XCURSOR_SIZE=48 WINEQT_FONT_DPI=144
-# The locale through env, which does not try it on itself as the shell would.
-env LANG=ja_JP.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=ja:de "$@"
+# The session's variables (tests/desktop-session.list), the locale among
+# them, through env, which does not try the locale on itself as the shell
+# would.
+# shellcheck source=tests/desktop-session.sh
+. "$(dirname "$0")/../desktop-session.sh"
+desktop_session "$tmp" "$display" "$(head -n1 "$tmp/bus")"
+env "${desktop_session[@]}" "$@"

@@ -118,20 +118,22 @@ void E2eFonts::sameAsEveryFace()
         said = report(reference.app.output());
     }
     // What the row stands for holds where every face is known.
+    const QString buttons = said.buttons.join(QStringLiteral(", "));
+    const QString undrawable
+        = QStringLiteral("no face installed has the letters of %1 (fonts-noto-cjk, scripts/deps all)");
     if (beyond && !said.drawable)
-        QSKIP(qPrintable(QStringLiteral("no face installed has the letters of %1 (fonts-noto-cjk, scripts/deps all)")
-                             .arg(said.buttons.join(QStringLiteral(", ")))));
+        QSKIP(qPrintable(undrawable.arg(buttons)));
+    const QString verb = said.beyond ? QStringLiteral("have") : QStringLiteral("have no");
     QVERIFY2(said.beyond == beyond,
-        qPrintable(QStringLiteral("the buttons %1 %2 letters beyond the window's face")
-                       .arg(said.buttons.join(QStringLiteral(", ")),
-                           said.beyond ? QStringLiteral("have") : QStringLiteral("have no"))));
+        qPrintable(QStringLiteral("the buttons %1 %2 letters beyond the window's face").arg(buttons, verb)));
     if (!windowFace.isEmpty())
         QCOMPARE(said.windowFace, windowFace);
     // A theme that leaves the program's own font alone (qt6ct 0.10 does)
     // gives the boxes no font of its own to draw.
-    if (!boxFace.isEmpty() && boxFace != windowFace && said.boxFace == said.windowFace)
-        QSKIP(qPrintable(QStringLiteral("the theme leaves the program's font alone: the boxes are in %1, not %2")
-                             .arg(said.boxFace, boxFace)));
+    if (!boxFace.isEmpty() && boxFace != windowFace && said.boxFace == said.windowFace) {
+        const QString alone = QStringLiteral("the theme leaves the program's font alone: the boxes are in %1, not %2");
+        QSKIP(qPrintable(alone.arg(said.boxFace, boxFace)));
+    }
     if (!boxFace.isEmpty())
         QCOMPARE(said.boxFace, boxFace);
 

@@ -233,9 +233,9 @@ void E2ePlatform::wayland()
         qPrintable(QStringLiteral("no opaque region or no window geometry sent: ") + log.right(1500)));
     const QRect window = rectangle(geometries.last());
     QCOMPARE(content.size(), QSize(452, 309).grownBy(ownFrame));
-    QVERIFY2(window == content,
-        qPrintable(QStringLiteral("the window geometry %1 is not the framed client area %2: Qt's frame round it?")
-                       .arg(text(window), text(content))));
+    const QString unframed
+        = QStringLiteral("the window geometry %1 is not the framed client area %2: Qt's frame round it?");
+    QVERIFY2(window == content, qPrintable(unframed.arg(text(window), text(content))));
     // Fixed: the same least and greatest size, the framed 452x309.
     QCOMPARE(last(log, QStringLiteral("set_min_size")), sizeText(QSize(452, 309).grownBy(ownFrame)));
     QCOMPARE(last(log, QStringLiteral("set_max_size")), sizeText(QSize(452, 309).grownBy(ownFrame)));
@@ -464,10 +464,10 @@ void E2ePlatform::waylandCompositorFrame()
             && window.value(QLatin1String("border")).toString() == QLatin1String("normal")
             && sizeOf(window.value(QLatin1String("deco_rect"))).height() > 0;
     });
-    QVERIFY2(framed,
-        qPrintable(
-            QStringLiteral("not the design's %1 under sway's title bar (border \"normal\", a deco_rect): %2")
-                .arg(sizeText(design), QString::fromUtf8(QJsonDocument(window).toJson(QJsonDocument::Compact)))));
+    const QString unframed
+        = QStringLiteral("not the design's %1 under sway's title bar (border \"normal\", a deco_rect): %2");
+    const QString view = QString::fromUtf8(QJsonDocument(window).toJson(QJsonDocument::Compact));
+    QVERIFY2(framed, qPrintable(unframed.arg(sizeText(design), view)));
     // What the program asked for: the design's fixed size, all of it the window.
     const QString log = app.output();
     QCOMPARE(last(log, QStringLiteral("set_min_size")), sizeText(design));

@@ -79,5 +79,37 @@ another-failure      test    none  0  30  install  1  0  update
 update-lists-briefly update  lists 2  30  -        0  1  update
 update-too-long      update  lists 30 2   -        1  1  none
 CASES
+
+# A user who is not root, where sudo refuses and where there is no sudo:
+# apt-get never runs, and scripts/deps says so and what to do instead.
+mkdir -p "$work/user" "$work/nosudo"
+cat >"$work/user/id" <<'SH'
+#!/bin/sh
+case "$1" in -u) echo 1000 ;; -un) echo newcomer ;; *) exec /usr/bin/id "$@" ;; esac
+SH
+cat >"$work/user/sudo" <<'SH'
+#!/bin/sh
+echo "Sorry, user newcomer may not run sudo on this machine." >&2
+exit 1
+SH
+chmod +x "$work/user/id" "$work/user/sudo"
+# What scripts/deps runs before it installs, and no sudo.
+for tool in bash awk grep sort uniq cat; do ln -s "$(command -v "$tool")" "$work/nosudo/$tool"; done
+ln -s "$work/user/id" "$work/nosudo/id"
+ln -s "$work/bin/dpkg-query" "$work/nosudo/dpkg-query"
+while read -r case path said; do
+  : >"$APT_RECORD"
+  rc=0
+  out=$(cd "$src" && timeout 60 env PATH="$path" scripts/deps test 2>&1) || rc=$?
+  [ "$rc" -eq 1 ] || fail "status $rc, not 1; it said: $out"
+  [ ! -s "$APT_RECORD" ] || fail "apt-get ran: $(paste -sd, "$APT_RECORD")"
+  grep -qF "${said//_/ }" <<<"$out" || fail "no word that ${said//_/ }; it said: $out"
+  grep -qF "run 'scripts/deps test' once as root" <<<"$out" || fail "no word of what to do instead; it said: $out"
+  if grep -qF 'apt-get output above' <<<"$out"; then fail "it points to apt-get's output, which never came: $out"; fi
+  [ "$failures" -gt 0 ] || echo "ok [$case]"
+done <<CASES
+sudo-refuses $work/user:$PATH sudo_does_not_let_newcomer_run_apt-get
+no-sudo      $work/nosudo     sudo_is_not_installed
+CASES
 [ "$failures" -eq 0 ] || { echo "FAIL: $failures problem(s)" >&2; exit 1; }
 echo PASS
