@@ -65,10 +65,11 @@ QString lookDifferences(
         if (d.isEmpty())
             continue;
         differences << d;
-        if (dir.isEmpty())
-            dir = artifactsDir(prefix + '-'
-                + QString::fromLatin1(QTest::currentDataTag())
-                      .replace(QRegularExpression("[^A-Za-z0-9_.]+"), QStringLiteral("-")));
+        if (dir.isEmpty()) {
+            const QString row = QString::fromLatin1(QTest::currentDataTag());
+            dir = artifactsDir(
+                prefix + '-' + QString(row).replace(QRegularExpression("[^A-Za-z0-9_.]+"), QStringLiteral("-")));
+        }
         const QString name = QString::fromLatin1(v.name).replace(' ', '-');
         saveShot(v.want, QDir(dir).filePath(name + '-' + wantName + QStringLiteral(".png")));
         saveShot(v.have, QDir(dir).filePath(name + '-' + haveName + QStringLiteral(".png")));
