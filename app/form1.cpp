@@ -309,11 +309,17 @@ void Form1::endCompositions(bool commit)
         composing[k] = !compositions_[k].isEmpty();
         committed[k] = channels_[k].list->lineEdit()->text();
     }
-    QInputMethod *method = QGuiApplication::inputMethod();
-    if (commit)
-        method->commit();
-    else
-        method->reset();
+    // With nothing composed the input method has nothing to commit or drop,
+    // and it is not asked: on a Wayland compositor with no seat (a touch-only
+    // kiosk, weston headless, a screen reader's actions the only input) Qt's
+    // Wayland input context dereferences the missing seat and crashes.
+    if (std::any_of(composing.begin(), composing.end(), [](bool c) { return c; })) {
+        QInputMethod *method = QGuiApplication::inputMethod();
+        if (commit)
+            method->commit();
+        else
+            method->reset();
+    }
     for (int k = 0; k < 3; ++k) {
         QLineEdit *field = channels_[k].list->lineEdit();
         if (!commit && composing[k] && field->text() != committed[k])

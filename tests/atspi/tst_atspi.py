@@ -8,7 +8,11 @@ listening to the events the program sends as Orca follows them. Each
 check prints one line, PASS or FAIL; the run fails if any check fails. On a
 failure the logs of every process and the tree as found are kept.
 
-    tst_atspi.py KALOVIN BUS_LAUNCHER ARTIFACTS_DIR
+    tst_atspi.py KALOVIN BUS_LAUNCHER ARTIFACTS_DIR [wayland]
+
+With `wayland` the program runs on weston's headless compositor instead of
+Xvfb: a seat with no keyboard, as on a tablet or a touch-only kiosk, where
+the screen reader's actions are the only input.
 """
 
 import os
@@ -132,7 +136,8 @@ class Desktop(desktop.Desktop):
         self.spawn("at-spi-bus-launcher", [self.launcher, "--launch-immediately"])
         address = wait_for("address of the accessibility bus from org.a11y.Bus", self.a11y_address, self.alive,
                            error=Broken)
-        print(f"# display {self.env['DISPLAY']}, accessibility bus {address}", flush=True)
+        display = self.env.get('DISPLAY') or 'Wayland ' + self.env['WAYLAND_DISPLAY']
+        print(f"# display {display}, accessibility bus {address}", flush=True)
         # This process is the screen reader: it finds the bus as Orca does.
         os.environ.update(self.env)
 
@@ -142,6 +147,10 @@ class Desktop(desktop.Desktop):
         # reader running.
         env = self.program_env(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.kalovin = self.spawn("kalovin", [self.kalovin_path], env)
+
+    def key(self, name):
+        """A key pressed and released on the display, through XTEST."""
+        subprocess.run(["xdotool", "key", name], env=self.env, check=True, timeout=PATIENCE)
 
     def a11y_address(self):
         # NameHasOwner first: calling org.a11y.Bus before the launcher owns
@@ -154,9 +163,29 @@ class Desktop(desktop.Desktop):
             return None
         return call("--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress") or None
 
+
+class WaylandDesktop(Desktop):
+    """The same, with weston's headless compositor for a display: no X
+    server, and a seat that has no keyboard."""
+
+    SOCKET = "kalovin-atspi"
+
+    def start_display(self):
+        weston = shutil.which("weston", path=self.env["PATH"])
+        if not weston:
+            raise Broken("weston is not installed (scripts/deps test)")
+        self.spawn("weston", [weston, f"--socket={self.SOCKET}", "--idle-time=0", "--backend=headless-backend.so"])
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], self.SOCKET)
+        wait_for(f"weston's socket {socket}", lambda: os.path.exists(socket + ".lock") and os.path.exists(socket),
+                 self.alive, error=Broken)
+        self.env["WAYLAND_DISPLAY"] = self.SOCKET
+
+    def launch(self):
+        env = self.program_env(QT_QPA_PLATFORM="wayland", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.kalovin = self.spawn("kalovin", [self.kalovin_path], env)
+
     def key(self, name):
-        """A key pressed and released on the display, through XTEST."""
-        subprocess.run(["xdotool", "key", name], env=self.env, check=True, timeout=PATIENCE)
+        raise Broken("no keys on weston's headless seat")
 
 
 # --- reading the tree ----------------------------------------------------
@@ -521,6 +550,57 @@ class Checks:
                     sensitive(one(self.frame, name, wanted)) for name, wanted in DISABLED_BY_PANEL))
             heard.wait(f"pressing {caption}", False, self.desktop.alive)
 
+    def text_field(self, channel):
+        fields = [a for a in tree(one(self.frame, channel, "COMBO_BOX")) if has_role(a, "TEXT")]
+        if len(fields) != 1:
+            raise Failed(f"combo box {channel!r} holds {len(fields)} text fields, not one")
+        return fields[0]
+
+    def readouts(self):
+        return sorted(a.name for a in tree(self.frame) if has_role(a, "LABEL") and " 1" in a.name)
+
+    def done_applies_typed_values(self):
+        """Values written into the panel's lists through the bus and Done pressed through its action set the
+        sliders and readouts, as a click on Done does, and fold the panel away; the program lives on."""
+        self.press("数値入力")
+        self.wait("panel's controls in the tree after pressing 数値入力", lambda: self.panel_names() == PANEL_ONLY)
+        # In the notation chosen; with none chosen yet the texts read as decimal.
+        hexadecimal = one(self.frame, "ＲＧＢ入力", "RADIO_BUTTON").getState().contains(pyatspi.STATE_CHECKED)
+        typed = {"赤": 171, "緑": 205, "青": 239}
+        for channel, value in typed.items():
+            field = self.text_field(channel)
+            text = f"{value:X}" if hexadecimal else str(value)
+            if not field.queryEditableText().setTextContents(text):
+                raise Failed(f"the text field of {channel!r} refused the text {text!r}")
+            self.wait(f"{text!r} in the list of {channel}", lambda: field.queryText().getText(0, -1) == text)
+        self.press("Done")
+        self.wait("panel's controls gone from the tree after pressing Done", lambda: not self.panel_names())
+        self.desktop.alive()
+        problems = []
+        for channel, value in typed.items():
+            got = one(self.frame, channel, "SLIDER").queryValue().currentValue
+            if got != value:
+                problems.append(f"slider {channel} at {got}, not {value}")
+            for name in (f"{channel} 16進 {value:X}", f"{channel} 10進 {value}"):
+                if not find(self.frame, name, "LABEL"):
+                    problems.append(f"no readout {name!r}")
+        if problems:
+            raise Failed("after Done: " + "; ".join(problems) + f" (readouts: {self.readouts()})")
+
+    def cansel_keeps_the_values(self):
+        """Cansel pressed through its action folds the panel away and leaves the sliders as they were; the
+        program lives on."""
+        before = [one(self.frame, c, "SLIDER").queryValue().currentValue for c in CHANNELS]
+        self.press("数値入力")
+        self.wait("panel's controls in the tree after pressing 数値入力", lambda: self.panel_names() == PANEL_ONLY)
+        self.text_field("赤").queryEditableText().setTextContents("1")
+        self.press("Cancel")
+        self.wait("panel's controls gone from the tree after pressing Cansel", lambda: not self.panel_names())
+        self.desktop.alive()
+        after = [one(self.frame, c, "SLIDER").queryValue().currentValue for c in CHANNELS]
+        if after != before:
+            raise Failed(f"after Cansel the sliders are at {after}, not {before}")
+
     def exit_yes_ends_program(self):
         """Yes to 終了確認 ends the program, with status 0."""
         box = self.open_box("終了", "終了確認")
@@ -552,13 +632,25 @@ class Checks:
         drop_down_named_after_channel,
         panel_folds_out_of_tree,
         panel_announced_as_it_comes_and_goes,
+        done_applies_typed_values,
+        cansel_keeps_the_values,
+        exit_yes_ends_program,
+    ]
+    # On a seat without a keyboard: what needs no key.
+    WAYLAND_ORDER = [
+        application_on_the_bus,
+        window_is_a_titled_frame,
+        controls_named_and_showing,
+        done_applies_typed_values,
+        cansel_keeps_the_values,
+        panel_announced_as_it_comes_and_goes,
         exit_yes_ends_program,
     ]
 
 
-def run(checks):
+def run(checks, order):
     failed = []
-    for check in Checks.ORDER:
+    for check in order:
         started = time.monotonic()
         try:
             check(checks)
@@ -577,16 +669,17 @@ def run(checks):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5) or sys.argv[4:] not in ([], ["wayland"]):
         sys.exit(__doc__)
-    kalovin, launcher, artifacts = sys.argv[1:]
+    kalovin, launcher, artifacts = sys.argv[1:4]
+    wayland = sys.argv[4:] == ["wayland"]
     shutil.rmtree(artifacts, ignore_errors=True)
     # A CTest timeout or ^C ends the run through the clean-up below.
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(sig, lambda number, _: sys.exit(f"ended by signal {number}"))
 
     global pyatspi, Atspi, GLibError, GLib
-    desktop = Desktop(kalovin, launcher)
+    desktop = (WaylandDesktop if wayland else Desktop)(kalovin, launcher)
     checks = None
     failed = []
     try:
@@ -599,7 +692,7 @@ def main():
         announcements = Announcements()
         desktop.launch()
         checks = Checks(desktop, announcements)
-        failed = run(checks)
+        failed = run(checks, Checks.WAYLAND_ORDER if wayland else Checks.ORDER)
     except Broken as e:
         failed.append("set-up")
         print(f"FAIL: {e}", flush=True)
