@@ -477,6 +477,18 @@ void Desktop::key(const char *sequence)
     settle(x_->xdo);
 }
 
+void Desktop::keyDown(const char *sequence)
+{
+    xdo_send_keysequence_window_down(x_->xdo, CURRENTWINDOW, sequence, 0);
+    settle(x_->xdo);
+}
+
+void Desktop::keyUp(const char *sequence)
+{
+    xdo_send_keysequence_window_up(x_->xdo, CURRENTWINDOW, sequence, 0);
+    settle(x_->xdo);
+}
+
 void Desktop::type(const char *text)
 {
     xdo_enter_text_window(x_->xdo, CURRENTWINDOW, text, 12000);

@@ -122,6 +122,8 @@ public:
     void release(int button = 1);
     void click(QPoint p, int button = 1);
     void key(const char *sequence); // "Right", "ctrl+a", "Page_Up"
+    void keyDown(const char *sequence); // held until keyUp
+    void keyUp(const char *sequence);
     void type(const char *text);
 
     // Bells rung so far.

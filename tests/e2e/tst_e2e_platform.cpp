@@ -188,6 +188,8 @@ class E2ePlatform : public QObject {
 private slots:
     void wayland();
     void waylandTitleBar();
+    void waylandCompositorActions_data();
+    void waylandCompositorActions();
     void waylandCompositorFrame();
     void bothDisplays();
     void noDisplay_data();
@@ -416,6 +418,147 @@ void E2ePlatform::waylandTitleBar()
     QVERIFY2(app.process.waitForFinished(patience), "kalovin still runs after a click on its close box");
     QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.process.exitCode(), 0);
+}
+
+// What weston does to a window on its own shortcuts, each sent as a person
+// does, with the window focused: none ends the program or leaves anything of
+// weston's (a full-screen backdrop) on the screen, and the window stays the
+// design's, where it was. A fixed window cannot be maximised: answered with
+// its own size, weston ends the connection with a protocol error.
+void E2ePlatform::waylandCompositorActions_data()
+{
+    QTest::addColumn<QString>("keys"); // xdotool's, empty for the resize drag
+    QTest::newRow("maximise, Super+Shift+M") << QStringLiteral("super+shift+m");
+    QTest::newRow("full screen, Super+Shift+F") << QStringLiteral("super+shift+f");
+    QTest::newRow("resize, Super and a right-button drag") << QString();
+}
+
+void E2ePlatform::waylandCompositorActions()
+{
+    QFETCH(QString, keys);
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    Desktop desk;
+    QString error;
+    QVERIFY2(desk.start(runtime.path(), &error), qPrintable(error));
+    Weston weston;
+    const QString up = weston.start(runtime.path(), desk.display());
+    QVERIFY2(up.isEmpty(), qPrintable(up));
+    WaylandRun client;
+    const QString started = client.start(cleanEnvironment(runtime.path()), weston.socket(), runtime.path());
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    Program &app = client.app;
+    const QDir artifacts(artifactsDir(QStringLiteral("waylandCompositorActions-")
+        + QString::fromLatin1(QTest::currentDataTag())
+              .section(QLatin1Char(','), 0, 0)
+              .replace(QLatin1Char(' '), QLatin1Char('-'))));
+    const auto keepLog = qScopeGuard([&] {
+        if (QTest::currentTestFailed()) {
+            QFile::copy(app.log, artifacts.filePath(QStringLiteral("kalovin.log")));
+            QFile::copy(
+                runtime.filePath(QStringLiteral("weston.log")), artifacts.filePath(QStringLiteral("weston.log")));
+            desk.screenshot(artifacts.filePath(QStringLiteral("screen.png")));
+        }
+    });
+    QVERIFY2(waitUntil([&] {
+        return surfaceTitled(app.output(), mainTitle) >= 0
+            && !requests(app.output(), QStringLiteral("commit")).isEmpty();
+    }),
+        qPrintable(QStringLiteral("no window on weston: ") + app.output().right(1500)));
+    const int mainSurface = surfaceTitled(app.output(), mainTitle);
+    const QSize framed = QSize(452, 309).grownBy(ownFrame);
+    const QPoint middle(Weston::outputWidth / 2, Weston::outputHeight / 2);
+    PointerPlace place;
+    QVERIFY2(pointTo(desk, app, middle + QPoint(1, 1), middle, &place) && place.surface == mainSurface,
+        "the pointer in the middle of weston's output is not on kalovin's window");
+    const QPoint origin = originOf(place, middle);
+    // A click on the preview, which takes no action, gives it the keyboard.
+    const QPoint preview = origin + QPoint(ownFrame.left(), ownFrame.top()) + clientRect("Picture1").center();
+    desk.click(preview);
+    QVERIFY2(waitUntil([&] { return keyboardSurface(app.output()) == mainSurface; }),
+        "kalovin's window did not get the keyboard on a click");
+    // The screen before, the pointer where it will be after, once weston's
+    // fade-in is over: two looks 200 ms apart agree.
+    const QRect output(0, 0, Weston::outputWidth, Weston::outputHeight);
+    Shot before = desk.grab(output);
+    QVERIFY2(waitUntil([&] {
+        QTest::qWait(200);
+        const Shot now = desk.grab(output);
+        const bool still = now == before;
+        before = now;
+        return still;
+    }),
+        "weston's output never stood still");
+    const auto configures = [&] {
+        int n = 0;
+        for (const Request &e : events(app.output()))
+            n += e.interfaceName == QLatin1String("xdg_toplevel") && e.name == QLatin1String("configure");
+        return n;
+    };
+    const int configured = configures();
+    if (!keys.isEmpty()) {
+        desk.key(keys.toLatin1().constData());
+    } else {
+        // From inside the window's bottom-right corner, 80 px further out,
+        // Super held.
+        const QPoint corner = origin + QPoint(framed.width() - 20, framed.height() - 20);
+        desk.move(corner);
+        desk.keyDown("super");
+        desk.press(3);
+        for (int step = 1; step <= 8; ++step)
+            desk.move(corner + QPoint(10 * step, 10 * step));
+        desk.release(3);
+        desk.keyUp("super");
+        desk.move(preview);
+    }
+    // weston asks for the new state; the program answers it, and weston
+    // answers that, until neither has more to say.
+    QVERIFY2(waitUntil([&] { return configures() > configured || !app.running(); }),
+        qPrintable(QStringLiteral("weston sent no configure: ") + app.output().right(1500)));
+    qsizetype said = -1;
+    QVERIFY(waitUntil([&] {
+        const qsizetype now = app.output().size();
+        const bool quiet = now == said;
+        said = now;
+        if (!quiet)
+            QTest::qWait(300);
+        return quiet || !app.running();
+    }));
+    // The screen as it is now, before the pointer moves again (a move over
+    // the window has it paint, which would hide a state left unapplied).
+    const Shot screen = desk.grab(output);
+    const QString log = app.output();
+    // weston 10 maximises a window whose least and greatest sizes are one,
+    // and Qt acknowledges the state and commits the fixed size in one go,
+    // before the program hears of it: weston ends the connection. Qt offers
+    // no way to answer that configure otherwise.
+    QEXPECT_FAIL("maximise, Super+Shift+M", "Qt acknowledges weston's maximised state for a fixed window", Abort);
+    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended: ") + log.right(1500)));
+    QVERIFY2(!log.contains(QLatin1String("error")), qPrintable(log.right(1500)));
+    QCOMPARE(rectangle(last(log, QStringLiteral("set_window_geometry"))).size(), framed);
+    // Where weston put it: the pointer on the preview's spot finds it again.
+    QVERIFY(pointTo(desk, app, preview + QPoint(1, 1), preview, &place));
+    QCOMPARE(place.surface, mainSurface);
+    const QRect window(originOf(place, preview), framed);
+    // Nothing of weston's is left over the screen (a full-screen backdrop):
+    // beside the window, where it was and where it is, the screen is as it
+    // was before, weston's clock aside.
+    const QRect was(origin, framed);
+    const QRect clock(Weston::outputWidth / 2, 0, Weston::outputWidth / 2, 32);
+    int changed = 0;
+    for (int y = 0; y < Weston::outputHeight; ++y) {
+        for (int x = 0; x < Weston::outputWidth; ++x) {
+            const QPoint p(x, y);
+            changed += !was.contains(p) && !window.contains(p) && !clock.contains(p) && screen.at(p) != before.at(p);
+        }
+    }
+    if (changed > 0)
+        desk.screenshot(artifacts.filePath(QStringLiteral("before-pointer-moved.png")));
+    QVERIFY2(changed == 0,
+        qPrintable(
+            QStringLiteral("%1 pixels beside the window (at %2, before at %3) changed: weston's full-screen backdrop?")
+                .arg(changed)
+                .arg(text(window), text(was))));
 }
 
 // Where the compositor draws the frame (sway, as kwin, through
