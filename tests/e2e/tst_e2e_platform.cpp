@@ -191,6 +191,8 @@ private slots:
     void waylandCompositorActions_data();
     void waylandCompositorActions();
     void waylandCompositorFrame();
+    void swayActions_data();
+    void swayActions();
     void bothDisplays();
     void noDisplay_data();
     void noDisplay();
@@ -617,6 +619,67 @@ void E2ePlatform::waylandCompositorFrame()
     QCOMPARE(last(log, QStringLiteral("set_max_size")), sizeText(design));
     QCOMPARE(rectangle(last(log, QStringLiteral("set_window_geometry"))), QRect(QPoint(0, 0), design));
     QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended under sway: ") + log.right(1500)));
+}
+
+// What sway does to the window on its own commands: the program keeps
+// running, with no protocol error, and its window is the design's again.
+void E2ePlatform::swayActions_data()
+{
+    QTest::addColumn<QStringList>("commands"); // swaymsg's, on the focused window
+    QTest::newRow("full screen") << QStringList { QStringLiteral("fullscreen enable") };
+    QTest::newRow("full screen and back")
+        << QStringList { QStringLiteral("fullscreen enable"), QStringLiteral("fullscreen disable") };
+    QTest::newRow("resize") << QStringList { QStringLiteral("resize set 600 400") };
+    QTest::newRow("tiled, then resized") << QStringList { QStringLiteral("floating disable"),
+        QStringLiteral("resize set 300 200") };
+}
+
+void E2ePlatform::swayActions()
+{
+    QFETCH(QStringList, commands);
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    Sway sway;
+    const QString up = sway.start(runtime.path());
+    QVERIFY2(up.isEmpty(), qPrintable(up));
+    WaylandRun client;
+    const QString started = client.start(cleanEnvironment(runtime.path()), sway.socket(), runtime.path());
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    const Program &app = client.app;
+    const auto keepLogs = qScopeGuard([&] {
+        if (QTest::currentTestFailed()) {
+            const QDir artifacts(artifactsDir(QStringLiteral("swayActions")));
+            QFile::copy(app.log, artifacts.filePath(QStringLiteral("kalovin.log")));
+            QFile::copy(runtime.filePath(QStringLiteral("sway.log")), artifacts.filePath(QStringLiteral("sway.log")));
+        }
+    });
+    const QSize design(452, 309);
+    const auto windowSize
+        = [&] { return sizeOf(swayWindow(sway.tree(), mainTitle).value(QLatin1String("window_rect"))); };
+    QVERIFY2(waitUntil([&] { return windowSize() == design; }),
+        qPrintable(QStringLiteral("no window of the design's size under sway: ") + app.output().right(1500)));
+    for (const QString &command : commands) {
+        const QByteArray answer = sway.command(command);
+        QVERIFY2(answer.contains("\"success\": true"),
+            qPrintable(QStringLiteral("sway's answer to %1: %2").arg(command, QString::fromUtf8(answer))));
+    }
+    // sway and the program have settled: the log stands still for 300 ms.
+    qsizetype said = -1;
+    QVERIFY(waitUntil([&] {
+        const qsizetype now = app.output().size();
+        const bool quiet = now == said;
+        said = now;
+        if (!quiet)
+            QTest::qWait(300);
+        return quiet || !app.running();
+    }));
+    const QString log = app.output();
+    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended under sway: ") + log.right(1500)));
+    QVERIFY2(!log.contains(QLatin1String("error")), qPrintable(log.right(1500)));
+    QCOMPARE(rectangle(last(log, QStringLiteral("set_window_geometry"))).size(), design);
+    const QJsonObject window = swayWindow(sway.tree(), mainTitle);
+    QVERIFY2(!window.value(QLatin1String("fullscreen_mode")).toInt(),
+        qPrintable(QString::fromUtf8(QJsonDocument(window).toJson(QJsonDocument::Compact))));
 }
 
 // DISPLAY and WAYLAND_DISPLAY both: the window opens on X11, which honours
