@@ -354,6 +354,12 @@ WindowId Desktop::focused()
     return w;
 }
 
+void Desktop::dropFocus()
+{
+    XSetInputFocus(x_->dpy, None, RevertToNone, CurrentTime);
+    XSync(x_->dpy, False);
+}
+
 bool Desktop::windowManagerRunning() { return XGetSelectionOwner(x_->dpy, XInternAtom(x_->dpy, "WM_S0", False)) != 0; }
 
 bool Desktop::syncManager()

@@ -95,6 +95,7 @@ public:
     // for the manager to have given it instead, false if it does not.
     bool focus(WindowId w);
     WindowId focused(); // the window with the keyboard focus
+    void dropFocus(); // the keyboard focus to no window at all
     void sendDelete(WindowId w); // what a window manager sends for the close box
 
     // A window manager: whether one manages the screen, and telling the
