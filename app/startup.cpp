@@ -1,7 +1,9 @@
 #include "startup.h"
 
 #include "display.h"
+#include "font.h"
 #include "form1.h"
+#include "palette.h"
 #include "platform.h"
 #include "style.h"
 
