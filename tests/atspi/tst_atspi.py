@@ -8,11 +8,12 @@ listening to the events the program sends as Orca follows them. Each
 check prints one line, PASS or FAIL; the run fails if any check fails. On a
 failure the logs of every process and the tree as found are kept.
 
-    tst_atspi.py KALOVIN BUS_LAUNCHER ARTIFACTS_DIR [wayland]
+    tst_atspi.py KALOVIN BUS_LAUNCHER ARTIFACTS_DIR [wayland | japanese]
 
 With `wayland` the program runs on weston's headless compositor instead of
 Xvfb: a seat with no keyboard, as on a tablet or a touch-only kiosk, where
-the screen reader's actions are the only input.
+the screen reader's actions are the only input. With `japanese` it runs in
+the ja_JP locale, where Qt's own buttons are translated.
 """
 
 import os
@@ -141,11 +142,13 @@ class Desktop(desktop.Desktop):
         # This process is the screen reader: it finds the bus as Orca does.
         os.environ.update(self.env)
 
+    locale = {}  # LANG and LC_ALL for the program, if not the allow-list's
+
     def launch(self):
         """The program on the private desktop, with its accessibility bridge on."""
         # The bridge on without asking org.a11y.Status, as with a screen
         # reader running.
-        env = self.program_env(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env = self.program_env(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **self.locale)
         self.kalovin = self.spawn("kalovin", [self.kalovin_path], env)
 
     def key(self, name):
@@ -325,6 +328,43 @@ class Announcements:
                          f"{', then '.join(words[said] for said in self.heard)}, where it is {words[showing]}")
 
 
+class Heard:
+    """The focus and description changes the program sends, as Orca follows
+    them to say what has the focus and what its description now is: (event
+    type, name, role value, description), oldest first."""
+
+    EVENTS = ("object:state-changed:focused", "object:property-change:accessible-description")
+
+    def __init__(self):
+        self.events = []
+        for name in self.EVENTS:
+            pyatspi.Registry.registerEventListener(self.on_event, name)
+
+    def on_event(self, event):
+        if event.type.startswith("object:state-changed") and not event.detail1:
+            return
+        try:
+            self.events.append((event.type, event.source.name, event.source.getRole(), event.source.description))
+        except GLibError:
+            return
+
+    def clear(self):
+        Announcements.pump()
+        self.events.clear()
+
+    def wait(self, what, match, alive):
+        deadline = time.monotonic() + PATIENCE
+        while True:
+            Announcements.pump()
+            found = [e for e in self.events if match(*e)]
+            if found:
+                return found
+            alive()
+            if time.monotonic() > deadline:
+                raise Failed(f"no {what} within {PATIENCE:.0f} s; heard: {self.events}")
+            time.sleep(0.05)
+
+
 # --- the checks ----------------------------------------------------------
 
 
@@ -332,9 +372,10 @@ class Checks:
     """The checks in the order they run; a later one starts where the one
     before left the program."""
 
-    def __init__(self, desktop, announcements):
+    def __init__(self, desktop, announcements, heard):
         self.desktop = desktop
         self.announcements = announcements
+        self.heard = heard
         self.app = None
         self.frame = None
 
@@ -433,6 +474,19 @@ class Checks:
         self.wait("red slider at 200 after setting it", lambda: slider.queryValue().currentValue == 200)
         for name in ("赤 16進 C8", "赤 10進 200"):
             self.wait(f"readout named {name!r}", lambda: find(self.frame, name, "LABEL"))
+
+    def slider_change_tells_its_readouts(self):
+        """A slider's description holds its readouts, and a change of value is heard as a new description,
+        which a screen reader says for the focused slider."""
+        slider = one(self.frame, "緑", "SLIDER")
+        if slider.description != "16進 0 10進 00":
+            raise Failed(f"the green slider's description is {slider.description!r}, not '16進 0 10進 00'")
+        self.heard.clear()
+        slider.queryValue().currentValue = 171
+        said = "16進 AB 10進 171"
+        self.heard.wait(f"description {said!r} of the green slider on the bus", lambda kind, name, role, text:
+                        kind.endswith("accessible-description") and name == "緑"
+                        and role in roles("SLIDER") and text == said, self.desktop.alive)
 
     def copy_question_box(self):
         """実行 pressed through its action opens the question box 確認, which says what it copies."""
@@ -559,6 +613,31 @@ class Checks:
     def readouts(self):
         return sorted(a.name for a in tree(self.frame) if has_role(a, "LABEL") and " 1" in a.name)
 
+    def panel_closing_heard(self):
+        """As Done or Cansel folds the panel away the focus lands on 数値入力, whose description then says
+        the panel closed; opened again, it says nothing of it."""
+        closed = "数値入力を閉じました"
+        for answer, caption in (("Done", "Done"), ("Cancel", "Cansel")):
+            self.press("数値入力")
+            self.wait("panel's controls in the tree after pressing 数値入力", lambda: self.panel_names() == PANEL_ONLY)
+            opened = one(self.frame, "数値入力", "PUSH_BUTTON").description
+            if opened:
+                raise Failed(f"with the panel open 数値入力 is described as {opened!r}")
+            self.heard.clear()
+            self.press(answer)
+            self.heard.wait(f"focus on 数値入力 described {closed!r} after {caption}", lambda kind, name, role, text:
+                            kind.endswith("focused") and name == "数値入力" and role in roles("PUSH_BUTTON")
+                            and text == closed, self.desktop.alive)
+
+    def box_buttons_named_without_accelerators(self):
+        """The exit box's buttons are named by their words alone, without the translation's
+        accelerator mark: はい and いいえ, not はい(Y)."""
+        box = self.open_box("終了", "終了確認")
+        names = sorted(a.name for a in tree(box) if has_role(a, "PUSH_BUTTON"))
+        self.close_box(box, "いいえ")
+        if names != ["いいえ", "はい"]:
+            raise Failed(f"the box 終了確認 has buttons named {names}, not いいえ and はい")
+
     def done_applies_typed_values(self):
         """Values written into the panel's lists through the bus and Done pressed through its action set the
         sliders and readouts, as a click on Done does, and fold the panel away; the program lives on."""
@@ -624,6 +703,7 @@ class Checks:
         folded_panel_not_in_tree,
         sliders_have_values,
         slider_set_through_value,
+        slider_change_tells_its_readouts,
         copy_question_box,
         exit_question_box,
         message_boxes_are_modal,
@@ -632,9 +712,16 @@ class Checks:
         drop_down_named_after_channel,
         panel_folds_out_of_tree,
         panel_announced_as_it_comes_and_goes,
+        panel_closing_heard,
         done_applies_typed_values,
         cansel_keeps_the_values,
         exit_yes_ends_program,
+    ]
+    # In Japanese.
+    JAPANESE_ORDER = [
+        application_on_the_bus,
+        window_is_a_titled_frame,
+        box_buttons_named_without_accelerators,
     ]
     # On a seat without a keyboard: what needs no key.
     WAYLAND_ORDER = [
@@ -669,17 +756,19 @@ def run(checks, order):
 
 
 def main():
-    if len(sys.argv) not in (4, 5) or sys.argv[4:] not in ([], ["wayland"]):
+    if len(sys.argv) not in (4, 5) or sys.argv[4:] not in ([], ["wayland"], ["japanese"]):
         sys.exit(__doc__)
     kalovin, launcher, artifacts = sys.argv[1:4]
-    wayland = sys.argv[4:] == ["wayland"]
+    mode = (sys.argv[4:] or ["x11"])[0]
     shutil.rmtree(artifacts, ignore_errors=True)
     # A CTest timeout or ^C ends the run through the clean-up below.
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(sig, lambda number, _: sys.exit(f"ended by signal {number}"))
 
     global pyatspi, Atspi, GLibError, GLib
-    desktop = (WaylandDesktop if wayland else Desktop)(kalovin, launcher)
+    desktop = (WaylandDesktop if mode == "wayland" else Desktop)(kalovin, launcher)
+    if mode == "japanese":
+        desktop.locale = {"LANG": "ja_JP.UTF-8", "LC_ALL": "ja_JP.UTF-8"}
     checks = None
     failed = []
     try:
@@ -690,9 +779,11 @@ def main():
         # A loaded machine can take longer than libatspi's 0.8 s default to answer.
         atspi.set_timeout(10000, 20000)
         announcements = Announcements()
+        heard = Heard()
         desktop.launch()
-        checks = Checks(desktop, announcements)
-        failed = run(checks, Checks.WAYLAND_ORDER if wayland else Checks.ORDER)
+        checks = Checks(desktop, announcements, heard)
+        order = {"x11": Checks.ORDER, "wayland": Checks.WAYLAND_ORDER, "japanese": Checks.JAPANESE_ORDER}[mode]
+        failed = run(checks, order)
     except Broken as e:
         failed.append("set-up")
         print(f"FAIL: {e}", flush=True)
