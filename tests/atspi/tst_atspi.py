@@ -353,16 +353,13 @@ class Heard:
         self.events.clear()
 
     def wait(self, what, match, alive):
-        deadline = time.monotonic() + PATIENCE
-        while True:
+        def probe():
             Announcements.pump()
-            found = [e for e in self.events if match(*e)]
-            if found:
-                return found
-            alive()
-            if time.monotonic() > deadline:
-                raise Failed(f"no {what} within {PATIENCE:.0f} s; heard: {self.events}")
-            time.sleep(0.05)
+            return [e for e in self.events if match(*e)]
+        try:
+            return wait_for(what, probe, alive)
+        except Failed as e:
+            raise Failed(f"{e}; heard: {self.events}")
 
 
 # --- the checks ----------------------------------------------------------

@@ -180,6 +180,58 @@ int keyboardSurface(const QString &log)
     return surface;
 }
 
+// Waits until the compositor and the program have settled: kalovin's log
+// (every message either way) stands still for 300 ms, or it has ended.
+bool settled(const Program &app)
+{
+    qsizetype said = -1;
+    return waitUntil([&] {
+        const qsizetype now = app.output().size();
+        const bool quiet = now == said;
+        said = now;
+        if (!quiet)
+            QTest::qWait(300);
+        return quiet || !app.running();
+    });
+}
+
+// An X display of its own, weston's output a window on it, and kalovin on
+// weston; empty, or why not.
+QString startOnNestedWeston(Desktop &desk, Weston &weston, WaylandRun &client, const QString &runtimeDir)
+{
+    QString error;
+    if (!desk.start(runtimeDir, &error))
+        return error;
+    if (const QString up = weston.start(runtimeDir, desk.display()); !up.isEmpty())
+        return up;
+    return client.start(cleanEnvironment(runtimeDir), weston.socket(), runtimeDir);
+}
+
+// Whether kalovin's main window is titled and has been committed.
+bool windowShown(const Program &app)
+{
+    const QString log = app.output();
+    return surfaceTitled(log, mainTitle) >= 0 && !requests(log, QStringLiteral("commit")).isEmpty();
+}
+
+// sway started in runtimeDir and kalovin on it; empty, or why not. On a
+// failure of the scenario its log and sway's are kept under its name.
+QString startOnSway(Sway &sway, WaylandRun &client, const QString &runtimeDir)
+{
+    if (const QString up = sway.start(runtimeDir); !up.isEmpty())
+        return up;
+    return client.start(cleanEnvironment(runtimeDir), sway.socket(), runtimeDir);
+}
+
+void keepSwayLogs(const Program &app, const QString &runtimeDir, const QString &scenario)
+{
+    if (!QTest::currentTestFailed())
+        return;
+    const QDir artifacts(artifactsDir(scenario));
+    QFile::copy(app.log, artifacts.filePath(QStringLiteral("kalovin.log")));
+    QFile::copy(QDir(runtimeDir).filePath(QStringLiteral("sway.log")), artifacts.filePath(QStringLiteral("sway.log")));
+}
+
 } // namespace
 
 class E2ePlatform : public QObject {
@@ -258,13 +310,9 @@ void E2ePlatform::waylandTitleBar()
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
     Desktop desk;
-    QString error;
-    QVERIFY2(desk.start(runtime.path(), &error), qPrintable(error));
     Weston weston;
-    const QString up = weston.start(runtime.path(), desk.display());
-    QVERIFY2(up.isEmpty(), qPrintable(up));
     WaylandRun client;
-    const QString started = client.start(cleanEnvironment(runtime.path()), weston.socket(), runtime.path());
+    const QString started = startOnNestedWeston(desk, weston, client, runtime.path());
     QVERIFY2(started.isEmpty(), qPrintable(started));
     Program &app = client.app;
     const auto keepLog = qScopeGuard([&] {
@@ -274,10 +322,7 @@ void E2ePlatform::waylandTitleBar()
             desk.screenshot(artifacts.filePath(QStringLiteral("screen.png")));
         }
     });
-    QVERIFY2(waitUntil([&] {
-        return surfaceTitled(app.output(), mainTitle) >= 0
-            && !requests(app.output(), QStringLiteral("commit")).isEmpty();
-    }),
+    QVERIFY2(waitUntil([&] { return windowShown(app); }),
         qPrintable(QStringLiteral("no window on weston: ") + app.output().right(1500)));
     const int mainSurface = surfaceTitled(app.output(), mainTitle);
     const QSize framed = QSize(452, 309).grownBy(ownFrame);
@@ -441,13 +486,9 @@ void E2ePlatform::waylandCompositorActions()
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
     Desktop desk;
-    QString error;
-    QVERIFY2(desk.start(runtime.path(), &error), qPrintable(error));
     Weston weston;
-    const QString up = weston.start(runtime.path(), desk.display());
-    QVERIFY2(up.isEmpty(), qPrintable(up));
     WaylandRun client;
-    const QString started = client.start(cleanEnvironment(runtime.path()), weston.socket(), runtime.path());
+    const QString started = startOnNestedWeston(desk, weston, client, runtime.path());
     QVERIFY2(started.isEmpty(), qPrintable(started));
     Program &app = client.app;
     const QDir artifacts(artifactsDir(QStringLiteral("waylandCompositorActions-")
@@ -462,10 +503,7 @@ void E2ePlatform::waylandCompositorActions()
             desk.screenshot(artifacts.filePath(QStringLiteral("screen.png")));
         }
     });
-    QVERIFY2(waitUntil([&] {
-        return surfaceTitled(app.output(), mainTitle) >= 0
-            && !requests(app.output(), QStringLiteral("commit")).isEmpty();
-    }),
+    QVERIFY2(waitUntil([&] { return windowShown(app); }),
         qPrintable(QStringLiteral("no window on weston: ") + app.output().right(1500)));
     const int mainSurface = surfaceTitled(app.output(), mainTitle);
     const QSize framed = QSize(452, 309).grownBy(ownFrame);
@@ -517,15 +555,7 @@ void E2ePlatform::waylandCompositorActions()
     // answers that, until neither has more to say.
     QVERIFY2(waitUntil([&] { return configures() > configured || !app.running(); }),
         qPrintable(QStringLiteral("weston sent no configure: ") + app.output().right(1500)));
-    qsizetype said = -1;
-    QVERIFY(waitUntil([&] {
-        const qsizetype now = app.output().size();
-        const bool quiet = now == said;
-        said = now;
-        if (!quiet)
-            QTest::qWait(300);
-        return quiet || !app.running();
-    }));
+    QVERIFY(settled(app));
     // The screen as it is now, before the pointer moves again (a move over
     // the window has it paint, which would hide a state left unapplied).
     const Shot screen = desk.grab(output);
@@ -571,19 +601,12 @@ void E2ePlatform::waylandCompositorFrame()
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
     Sway sway;
-    const QString up = sway.start(runtime.path());
-    QVERIFY2(up.isEmpty(), qPrintable(up));
     WaylandRun client;
-    const QString started = client.start(cleanEnvironment(runtime.path()), sway.socket(), runtime.path());
+    const QString started = startOnSway(sway, client, runtime.path());
     QVERIFY2(started.isEmpty(), qPrintable(started));
     const Program &app = client.app;
-    const auto keepLogs = qScopeGuard([&] {
-        if (QTest::currentTestFailed()) {
-            const QDir artifacts(artifactsDir(QStringLiteral("waylandCompositorFrame")));
-            QFile::copy(app.log, artifacts.filePath(QStringLiteral("kalovin.log")));
-            QFile::copy(runtime.filePath(QStringLiteral("sway.log")), artifacts.filePath(QStringLiteral("sway.log")));
-        }
-    });
+    const auto keepLogs
+        = qScopeGuard([&] { keepSwayLogs(app, runtime.path(), QStringLiteral("waylandCompositorFrame")); });
 
     // The compositor took the frame: it answered the program's decoration
     // with its own (mode 2, server side).
@@ -640,19 +663,11 @@ void E2ePlatform::swayActions()
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
     Sway sway;
-    const QString up = sway.start(runtime.path());
-    QVERIFY2(up.isEmpty(), qPrintable(up));
     WaylandRun client;
-    const QString started = client.start(cleanEnvironment(runtime.path()), sway.socket(), runtime.path());
+    const QString started = startOnSway(sway, client, runtime.path());
     QVERIFY2(started.isEmpty(), qPrintable(started));
     const Program &app = client.app;
-    const auto keepLogs = qScopeGuard([&] {
-        if (QTest::currentTestFailed()) {
-            const QDir artifacts(artifactsDir(QStringLiteral("swayActions")));
-            QFile::copy(app.log, artifacts.filePath(QStringLiteral("kalovin.log")));
-            QFile::copy(runtime.filePath(QStringLiteral("sway.log")), artifacts.filePath(QStringLiteral("sway.log")));
-        }
-    });
+    const auto keepLogs = qScopeGuard([&] { keepSwayLogs(app, runtime.path(), QStringLiteral("swayActions")); });
     const QSize design(452, 309);
     const auto windowSize
         = [&] { return sizeOf(swayWindow(sway.tree(), mainTitle).value(QLatin1String("window_rect"))); };
@@ -664,15 +679,7 @@ void E2ePlatform::swayActions()
             qPrintable(QStringLiteral("sway's answer to %1: %2").arg(command, QString::fromUtf8(answer))));
     }
     // sway and the program have settled: the log stands still for 300 ms.
-    qsizetype said = -1;
-    QVERIFY(waitUntil([&] {
-        const qsizetype now = app.output().size();
-        const bool quiet = now == said;
-        said = now;
-        if (!quiet)
-            QTest::qWait(300);
-        return quiet || !app.running();
-    }));
+    QVERIFY(settled(app));
     const QString log = app.output();
     QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended under sway: ") + log.right(1500)));
     QVERIFY2(!log.contains(QLatin1String("error")), qPrintable(log.right(1500)));
