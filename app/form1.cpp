@@ -422,6 +422,7 @@ void Form1::Command5_Click()
 void Form1::showEvent(QShowEvent *event)
 {
     ui::skipTaskbar(this);
+    ui::keepNormalState(this);
     // Some window managers (openbox) do not focus a new window that is kept
     // out of the task bar; asked for, they do. Qt sends the request once the
     // window is mapped.

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -10,25 +11,47 @@
 namespace kalovin::ui {
 namespace {
 
-constexpr const char *repaintsProperty = "kalovinRepaintsOnState";
+constexpr const char *watchedProperty = "kalovinKeepsItsState";
 
-// A Wayland compositor (weston) applies a state it configured only with the
-// window's next commit, and Qt commits nothing where the size stays: back
-// from full screen, weston's backdrop would stay over the screen until the
-// window next painted. Every state change the compositor sends (it reaches
-// the window's QWindow, after Qt has acknowledged it) is painted at once.
-class RepaintOnStateChange final : public QObject {
+// What a Wayland compositor's configure does to the window, undone where Qt
+// leaves it done.
+// A compositor (weston) applies a state it configured only with the window's
+// next commit, and Qt commits nothing where the size stays: back from full
+// screen, weston's backdrop would stay over the screen until the window next
+// painted. So every state change the compositor sends (it reaches the
+// window's QWindow once Qt has acknowledged it) is painted at once.
+// Since Qt 6.8 a configure's size is taken as it comes, a fixed window's
+// least and greatest sizes notwithstanding (Qt 6.4 keeps to them): a resize
+// by the compositor (weston's Super and right-button drag, sway's resize,
+// its tiling) would grow the window. Outside the maximised and full-screen
+// states, where a client must keep to the configured size, the window goes
+// back to its own; the protocol lets a client be smaller than a resize or a
+// tile asks.
+class KeepsItsState final : public QObject {
 public:
-    explicit RepaintOnStateChange(QWidget *window)
+    explicit KeepsItsState(QWidget *window)
         : QObject(window)
         , window_(window)
     {
     }
 
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::WindowStateChange)
+        if (event->type() == QEvent::WindowStateChange) {
             window_->update();
+        } else if (event->type() == QEvent::Resize) {
+            auto *handle = static_cast<QWindow *>(watched);
+            const QSize own = window_->minimumSize();
+            const bool fixed = own == window_->maximumSize();
+            const bool bound = handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+            if (fixed && !bound && static_cast<QResizeEvent *>(event)->size() != own) {
+                // Once Qt has taken the compositor's size, not from within.
+                QTimer::singleShot(0, window_, [handle, own] {
+                    if (!(handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                        handle->resize(own);
+                });
+            }
+        }
         return false;
     }
 
@@ -40,12 +63,12 @@ private:
 
 void keepNormalState(QWidget *window)
 {
-    // Both states are what openbox and xfwm4 do to it on request; neither
-    // maximises a window of fixed size.
-    const Qt::WindowStates odd = Qt::WindowMinimized | Qt::WindowFullScreen;
-    if (QWindow *handle = window->windowHandle(); handle && !handle->property(repaintsProperty).toBool()) {
-        handle->setProperty(repaintsProperty, true);
-        handle->installEventFilter(new RepaintOnStateChange(window));
+    // Minimised and full screen are what openbox and xfwm4 do to it on
+    // request; neither maximises a window of fixed size, but weston does.
+    const Qt::WindowStates odd = Qt::WindowMinimized | Qt::WindowFullScreen | Qt::WindowMaximized;
+    if (QWindow *handle = window->windowHandle(); handle && !handle->property(watchedProperty).toBool()) {
+        handle->setProperty(watchedProperty, true);
+        handle->installEventFilter(new KeepsItsState(window));
     }
     if (!(window->windowState() & odd))
         return;

@@ -560,11 +560,13 @@ void E2ePlatform::waylandCompositorActions()
     // the window has it paint, which would hide a state left unapplied).
     const Shot screen = desk.grab(output);
     const QString log = app.output();
-    // weston 10 maximises a window whose least and greatest sizes are one,
-    // and Qt acknowledges the state and commits the fixed size in one go,
-    // before the program hears of it: weston ends the connection. Qt offers
-    // no way to answer that configure otherwise.
-    QEXPECT_FAIL("maximise, Super+Shift+M", "Qt acknowledges weston's maximised state for a fixed window", Abort);
+    // weston maximises even a window whose least and greatest sizes are one.
+    // Qt 6.4 acknowledges that state and commits the fixed size in one go,
+    // before the program hears of it, and weston ends the connection; Qt
+    // offers no way to answer the configure otherwise. Later Qt takes the
+    // maximised size, and the program asks to be unmaximised.
+    if (log.contains(QLatin1String("does not match the configured maximized state")))
+        QEXPECT_FAIL("", "Qt acknowledged weston's maximised state with the fixed size", Abort);
     QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended: ") + log.right(1500)));
     QVERIFY2(!log.contains(QLatin1String("error")), qPrintable(log.right(1500)));
     QCOMPARE(rectangle(last(log, QStringLiteral("set_window_geometry"))).size(), framed);
