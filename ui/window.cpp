@@ -39,23 +39,27 @@ public:
     {
         if (event->type() == QEvent::WindowStateChange) {
             window_->update();
-        } else if (event->type() == QEvent::Resize) {
-            auto *handle = static_cast<QWindow *>(watched);
-            const QSize own = window_->minimumSize();
-            const bool fixed = own == window_->maximumSize();
-            const bool bound = handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-            if (fixed && !bound && static_cast<QResizeEvent *>(event)->size() != own) {
-                // Once Qt has taken the compositor's size, not from within.
-                QTimer::singleShot(0, window_, [handle, own] {
-                    if (!(handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-                        handle->resize(own);
-                });
-            }
+        } else if (event->type() == QEvent::Resize && !keepsToSize(static_cast<QWindow *>(watched))) {
+            // Once Qt has taken the compositor's size, and asked again then:
+            // the window's own size may have changed since (the panel).
+            QTimer::singleShot(0, window_, [this, handle = static_cast<QWindow *>(watched)] {
+                if (!keepsToSize(handle))
+                    handle->resize(window_->minimumSize());
+            });
         }
         return false;
     }
 
 private:
+    // Whether the window is as it should be: its own size, or any size where
+    // it is not fixed or must keep to the compositor's.
+    bool keepsToSize(const QWindow *handle) const
+    {
+        const QSize own = window_->minimumSize();
+        return own != window_->maximumSize() || handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)
+            || handle->size() == own;
+    }
+
     QWidget *window_;
 };
 
