@@ -685,7 +685,17 @@ void E2ePlatform::swayActions()
     const QString log = app.output();
     QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended under sway: ") + log.right(1500)));
     QVERIFY2(!log.contains(QLatin1String("error")), qPrintable(log.right(1500)));
-    QCOMPARE(rectangle(last(log, QStringLiteral("set_window_geometry"))).size(), design);
+    // What was configured and answered, for the message.
+    QStringList exchange;
+    for (const QString &line : log.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("configure")) || line.contains(QLatin1String("set_window_geometry"))
+            || line.contains(QLatin1String("fullscreen")))
+            exchange << line.trimmed();
+    }
+    const QSize geometry = rectangle(last(log, QStringLiteral("set_window_geometry"))).size();
+    QVERIFY2(geometry == design,
+        qPrintable(QStringLiteral("the window geometry is %1, not %2: %3")
+                       .arg(sizeText(geometry), sizeText(design), exchange.mid(exchange.size() - 14).join(u'\n'))));
     const QJsonObject window = swayWindow(sway.tree(), mainTitle);
     QVERIFY2(!window.value(QLatin1String("fullscreen_mode")).toInt(),
         qPrintable(QString::fromUtf8(QJsonDocument(window).toJson(QJsonDocument::Compact))));
