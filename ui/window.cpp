@@ -37,9 +37,12 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::WindowStateChange) {
+        if (event->type() == QEvent::WindowStateChange)
             window_->update();
-        } else if (event->type() == QEvent::Resize && !keepsToSize(static_cast<QWindow *>(watched))) {
+        // Either may come first: the size of the full screen can reach the
+        // window before the state that ends it.
+        if ((event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize)
+            && !keepsToSize(static_cast<QWindow *>(watched))) {
             // Once Qt has taken the compositor's size, and asked again then:
             // the window's own size may have changed since (the panel).
             QTimer::singleShot(0, window_, [this, handle = static_cast<QWindow *>(watched)] {
