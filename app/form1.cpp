@@ -131,8 +131,12 @@ void Form1::fontcolor() { setColour(controls_.Label1, QPalette::WindowText, colo
 void Form1::setOuterHeight(int twips)
 {
     setFixedSize(QSize(px(clientWidth), px(twips - frameAllowance)).grownBy(ui::ownFrameMargins(this)));
-    // The panel comes into view or leaves it: screen readers are told.
-    announceInView(controls_.Frame3, contentsRect().intersects(controls_.Frame3->geometry()));
+    // The panel comes into view or leaves it: screen readers are told. Its
+    // opening moves the focus into it, where a screen reader names it; as it
+    // closes the focus goes back to 数値入力, whose description says so.
+    const bool open = contentsRect().intersects(controls_.Frame3->geometry());
+    announceInView(controls_.Frame3, open);
+    controls_.Command3->setAccessibleDescription(open ? QString() : QStringLiteral("数値入力を閉じました"));
 }
 
 // Also in the handlers of the controls that input mode disables: the
@@ -158,6 +162,7 @@ void Form1::Form_Load()
     for (const Channel &channel : channels_) {
         setReadout(channel.hexReadout, QStringLiteral("0"));
         setReadout(channel.decReadout, QStringLiteral("00"));
+        describeSlider(channel);
     }
 
     // The first stop of the Tab order has the focus when the window comes up.
@@ -176,6 +181,19 @@ void Form1::writeReadouts(const Channel &channel, int value)
 {
     setReadout(channel.hexReadout, qstr(hextext(value)));
     setReadout(channel.decReadout, qstr(dectext(value)));
+    describeSlider(channel);
+}
+
+// A screen reader says a slider's value as it changes, and the readouts
+// beside it only when it is taken there: the slider's description carries
+// them, "16進 C8 10進 200", and a screen reader says a changed description
+// of the focused control.
+void Form1::describeSlider(const Channel &channel)
+{
+    QStringList parts;
+    for (const QLabel *readout : { channel.hexReadout, channel.decReadout })
+        parts << readout->property(readoutNameProperty).toString().section(u' ', 1) << readout->text();
+    channel.slider->setAccessibleDescription(parts.join(u' '));
 }
 
 void Form1::sliderChange(const Channel &channel)
@@ -309,11 +327,17 @@ void Form1::endCompositions(bool commit)
         composing[k] = !compositions_[k].isEmpty();
         committed[k] = channels_[k].list->lineEdit()->text();
     }
-    QInputMethod *method = QGuiApplication::inputMethod();
-    if (commit)
-        method->commit();
-    else
-        method->reset();
+    // With nothing composed the input method has nothing to commit or drop,
+    // and it is not asked: on a Wayland compositor with no seat (a touch-only
+    // kiosk, weston headless, a screen reader's actions the only input) Qt's
+    // Wayland input context dereferences the missing seat and crashes.
+    if (std::any_of(composing.begin(), composing.end(), [](bool c) { return c; })) {
+        QInputMethod *method = QGuiApplication::inputMethod();
+        if (commit)
+            method->commit();
+        else
+            method->reset();
+    }
     for (int k = 0; k < 3; ++k) {
         QLineEdit *field = channels_[k].list->lineEdit();
         if (!commit && composing[k] && field->text() != committed[k])
@@ -398,6 +422,7 @@ void Form1::Command5_Click()
 void Form1::showEvent(QShowEvent *event)
 {
     ui::skipTaskbar(this);
+    ui::keepNormalState(this);
     // Some window managers (openbox) do not focus a new window that is kept
     // out of the task bar; asked for, they do. Qt sends the request once the
     // window is mapped.

@@ -116,6 +116,7 @@ private:
     void endCompositions(bool commit);
     bool selectByArrow(QRadioButton *from, int key);
     void setReadout(QLabel *readout, const QString &text);
+    void describeSlider(const Channel &channel);
 
     ui::Platform &platform_;
     Controls controls_ {};

@@ -30,6 +30,27 @@ std::array<ButtonCode, 2> buttons(int style)
     return { { { QMessageBox::Ok, IdOk }, { QMessageBox::Cancel, IdCancel } } };
 }
 
+// A button's caption as a screen reader should say it: without its
+// accelerator mark, which it announces as a key of its own. A translation
+// that puts the key after the word, "はい(&Y)", loses the parentheses too;
+// "&&" stays one "&".
+QString withoutAccelerator(const QString &caption)
+{
+    QString name;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != u'&') {
+            name += caption[i];
+        } else if (i + 1 < caption.size() && caption[i + 1] == u'&') {
+            name += u'&';
+            ++i;
+        } else if (i + 2 < caption.size() && i > 0 && caption[i - 1] == u'(' && caption[i + 2] == u')') {
+            name.chop(1);
+            i += 2;
+        }
+    }
+    return name.trimmed();
+}
+
 // Centred on its owner's client area. The toolkit's own placement guesses the
 // frames' sizes before any exist and puts the box 20 to 40 px too high.
 class CentredBox : public QMessageBox {
@@ -89,6 +110,8 @@ int QtPlatform::msgbox(const QString &prompt, int style, const QString &title)
     QPushButton *second = box.addButton(set[1].button);
     box.setDefaultButton(first);
     box.setEscapeButton(second);
+    for (QPushButton *button : { first, second })
+        button->setAccessibleName(withoutAccelerator(button->text()));
 
     box.exec();
     // A window manager may pass the focus elsewhere when the box goes (openbox

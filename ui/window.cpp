@@ -1,17 +1,82 @@
 #include "window.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
 namespace kalovin::ui {
+namespace {
+
+constexpr const char *watchedProperty = "kalovinKeepsItsState";
+
+// What a Wayland compositor's configure does to the window, undone where Qt
+// leaves it done.
+// A compositor (weston) applies a state it configured only with the window's
+// next commit, and Qt commits nothing where the size stays: back from full
+// screen, weston's backdrop would stay over the screen until the window next
+// painted. So every state change the compositor sends (it reaches the
+// window's QWindow once Qt has acknowledged it) is painted at once.
+// Since Qt 6.8 a configure's size is taken as it comes, a fixed window's
+// least and greatest sizes notwithstanding (Qt 6.4 keeps to them): a resize
+// by the compositor (weston's Super and right-button drag, sway's resize,
+// its tiling) would grow the window. Outside the maximised and full-screen
+// states, where a client must keep to the configured size, the window goes
+// back to its own; the protocol lets a client be smaller than a resize or a
+// tile asks.
+class KeepsItsState final : public QObject {
+public:
+    explicit KeepsItsState(QWidget *window)
+        : QObject(window)
+        , window_(window)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowStateChange)
+            window_->update();
+        // Either may come first: the size of the full screen can reach the
+        // window before the state that ends it.
+        if ((event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize)
+            && !keepsToSize(static_cast<QWindow *>(watched))) {
+            // Once Qt has taken the compositor's size, and asked again then:
+            // the window's own size may have changed since (the panel).
+            QTimer::singleShot(0, window_, [this, handle = static_cast<QWindow *>(watched)] {
+                if (!keepsToSize(handle))
+                    handle->resize(window_->minimumSize());
+            });
+        }
+        return false;
+    }
+
+private:
+    // Whether the window is as it should be: its own size, or any size where
+    // it is not fixed or must keep to the compositor's.
+    bool keepsToSize(const QWindow *handle) const
+    {
+        const QSize own = window_->minimumSize();
+        return own != window_->maximumSize() || handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)
+            || handle->size() == own;
+    }
+
+    QWidget *window_;
+};
+
+} // namespace
 
 void keepNormalState(QWidget *window)
 {
-    // Both states are what openbox and xfwm4 do to it on request; neither
-    // maximises a window of fixed size.
-    const Qt::WindowStates odd = Qt::WindowMinimized | Qt::WindowFullScreen;
+    // Minimised and full screen are what openbox and xfwm4 do to it on
+    // request; neither maximises a window of fixed size, but weston does.
+    const Qt::WindowStates odd = Qt::WindowMinimized | Qt::WindowFullScreen | Qt::WindowMaximized;
+    if (QWindow *handle = window->windowHandle(); handle && !handle->property(watchedProperty).toBool()) {
+        handle->setProperty(watchedProperty, true);
+        handle->installEventFilter(new KeepsItsState(window));
+    }
     if (!(window->windowState() & odd))
         return;
     // Not from within the state change itself: the window manager is still

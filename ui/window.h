@@ -23,10 +23,12 @@ void skipTaskbar(QWidget *window);
 // before the program ends goes at once. Elsewhere it does nothing.
 void flushDisplay();
 
-// Brings the window back from minimised or full-screen, which window managers
-// (openbox, xfwm4) do on request whatever the hints say. Without a task-bar entry a
-// minimised window could not be found again. Call it on every
-// QEvent::WindowStateChange.
+// Brings the window back from minimised, full-screen or maximised, which
+// window managers (openbox, xfwm4) and Wayland compositors (weston) do on
+// request whatever the hints say, and keeps a window of fixed size at its
+// size where a compositor resizes it. Without a task-bar entry a minimised
+// window could not be found again. Call it once the window is shown and on
+// every QEvent::WindowStateChange.
 void keepNormalState(QWidget *window);
 
 // Places a dialog that is being shown (call it from its showEvent, once its

@@ -8,7 +8,12 @@ listening to the events the program sends as Orca follows them. Each
 check prints one line, PASS or FAIL; the run fails if any check fails. On a
 failure the logs of every process and the tree as found are kept.
 
-    tst_atspi.py KALOVIN BUS_LAUNCHER ARTIFACTS_DIR
+    tst_atspi.py KALOVIN BUS_LAUNCHER ARTIFACTS_DIR [wayland | japanese]
+
+With `wayland` the program runs on weston's headless compositor instead of
+Xvfb: a seat with no keyboard, as on a tablet or a touch-only kiosk, where
+the screen reader's actions are the only input. With `japanese` it runs in
+the ja_JP locale, where Qt's own buttons are translated.
 """
 
 import os
@@ -132,16 +137,23 @@ class Desktop(desktop.Desktop):
         self.spawn("at-spi-bus-launcher", [self.launcher, "--launch-immediately"])
         address = wait_for("address of the accessibility bus from org.a11y.Bus", self.a11y_address, self.alive,
                            error=Broken)
-        print(f"# display {self.env['DISPLAY']}, accessibility bus {address}", flush=True)
+        display = self.env.get('DISPLAY') or 'Wayland ' + self.env['WAYLAND_DISPLAY']
+        print(f"# display {display}, accessibility bus {address}", flush=True)
         # This process is the screen reader: it finds the bus as Orca does.
         os.environ.update(self.env)
+
+    locale = {}  # LANG and LC_ALL for the program, if not the allow-list's
 
     def launch(self):
         """The program on the private desktop, with its accessibility bridge on."""
         # The bridge on without asking org.a11y.Status, as with a screen
         # reader running.
-        env = self.program_env(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env = self.program_env(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **self.locale)
         self.kalovin = self.spawn("kalovin", [self.kalovin_path], env)
+
+    def key(self, name):
+        """A key pressed and released on the display, through XTEST."""
+        subprocess.run(["xdotool", "key", name], env=self.env, check=True, timeout=PATIENCE)
 
     def a11y_address(self):
         # NameHasOwner first: calling org.a11y.Bus before the launcher owns
@@ -154,9 +166,29 @@ class Desktop(desktop.Desktop):
             return None
         return call("--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress") or None
 
+
+class WaylandDesktop(Desktop):
+    """The same, with weston's headless compositor for a display: no X
+    server, and a seat that has no keyboard."""
+
+    SOCKET = "kalovin-atspi"
+
+    def start_display(self):
+        weston = shutil.which("weston", path=self.env["PATH"])
+        if not weston:
+            raise Broken("weston is not installed (scripts/deps test)")
+        self.spawn("weston", [weston, f"--socket={self.SOCKET}", "--idle-time=0", "--backend=headless-backend.so"])
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], self.SOCKET)
+        wait_for(f"weston's socket {socket}", lambda: os.path.exists(socket + ".lock") and os.path.exists(socket),
+                 self.alive, error=Broken)
+        self.env["WAYLAND_DISPLAY"] = self.SOCKET
+
+    def launch(self):
+        env = self.program_env(QT_QPA_PLATFORM="wayland", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.kalovin = self.spawn("kalovin", [self.kalovin_path], env)
+
     def key(self, name):
-        """A key pressed and released on the display, through XTEST."""
-        subprocess.run(["xdotool", "key", name], env=self.env, check=True, timeout=PATIENCE)
+        raise Broken("no keys on weston's headless seat")
 
 
 # --- reading the tree ----------------------------------------------------
@@ -296,6 +328,40 @@ class Announcements:
                          f"{', then '.join(words[said] for said in self.heard)}, where it is {words[showing]}")
 
 
+class Heard:
+    """The focus and description changes the program sends, as Orca follows
+    them to say what has the focus and what its description now is: (event
+    type, name, role value, description), oldest first."""
+
+    EVENTS = ("object:state-changed:focused", "object:property-change:accessible-description")
+
+    def __init__(self):
+        self.events = []
+        for name in self.EVENTS:
+            pyatspi.Registry.registerEventListener(self.on_event, name)
+
+    def on_event(self, event):
+        if event.type.startswith("object:state-changed") and not event.detail1:
+            return
+        try:
+            self.events.append((event.type, event.source.name, event.source.getRole(), event.source.description))
+        except GLibError:
+            return
+
+    def clear(self):
+        Announcements.pump()
+        self.events.clear()
+
+    def wait(self, what, match, alive):
+        def probe():
+            Announcements.pump()
+            return [e for e in self.events if match(*e)]
+        try:
+            return wait_for(what, probe, alive)
+        except Failed as e:
+            raise Failed(f"{e}; heard: {self.events}")
+
+
 # --- the checks ----------------------------------------------------------
 
 
@@ -303,9 +369,10 @@ class Checks:
     """The checks in the order they run; a later one starts where the one
     before left the program."""
 
-    def __init__(self, desktop, announcements):
+    def __init__(self, desktop, announcements, heard):
         self.desktop = desktop
         self.announcements = announcements
+        self.heard = heard
         self.app = None
         self.frame = None
 
@@ -404,6 +471,19 @@ class Checks:
         self.wait("red slider at 200 after setting it", lambda: slider.queryValue().currentValue == 200)
         for name in ("赤 16進 C8", "赤 10進 200"):
             self.wait(f"readout named {name!r}", lambda: find(self.frame, name, "LABEL"))
+
+    def slider_change_tells_its_readouts(self):
+        """A slider's description holds its readouts, and a change of value is heard as a new description,
+        which a screen reader says for the focused slider."""
+        slider = one(self.frame, "緑", "SLIDER")
+        if slider.description != "16進 0 10進 00":
+            raise Failed(f"the green slider's description is {slider.description!r}, not '16進 0 10進 00'")
+        self.heard.clear()
+        slider.queryValue().currentValue = 171
+        said = "16進 AB 10進 171"
+        self.heard.wait(f"description {said!r} of the green slider on the bus", lambda kind, name, role, text:
+                        kind.endswith("accessible-description") and name == "緑"
+                        and role in roles("SLIDER") and text == said, self.desktop.alive)
 
     def copy_question_box(self):
         """実行 pressed through its action opens the question box 確認, which says what it copies."""
@@ -521,6 +601,82 @@ class Checks:
                     sensitive(one(self.frame, name, wanted)) for name, wanted in DISABLED_BY_PANEL))
             heard.wait(f"pressing {caption}", False, self.desktop.alive)
 
+    def text_field(self, channel):
+        fields = [a for a in tree(one(self.frame, channel, "COMBO_BOX")) if has_role(a, "TEXT")]
+        if len(fields) != 1:
+            raise Failed(f"combo box {channel!r} holds {len(fields)} text fields, not one")
+        return fields[0]
+
+    def readouts(self):
+        return sorted(a.name for a in tree(self.frame) if has_role(a, "LABEL") and " 1" in a.name)
+
+    def panel_closing_heard(self):
+        """As Done or Cansel folds the panel away the focus lands on 数値入力, whose description then says
+        the panel closed; opened again, it says nothing of it."""
+        closed = "数値入力を閉じました"
+        for answer, caption in (("Done", "Done"), ("Cancel", "Cansel")):
+            self.press("数値入力")
+            self.wait("panel's controls in the tree after pressing 数値入力", lambda: self.panel_names() == PANEL_ONLY)
+            opened = one(self.frame, "数値入力", "PUSH_BUTTON").description
+            if opened:
+                raise Failed(f"with the panel open 数値入力 is described as {opened!r}")
+            self.heard.clear()
+            self.press(answer)
+            self.heard.wait(f"focus on 数値入力 described {closed!r} after {caption}", lambda kind, name, role, text:
+                            kind.endswith("focused") and name == "数値入力" and role in roles("PUSH_BUTTON")
+                            and text == closed, self.desktop.alive)
+
+    def box_buttons_named_without_accelerators(self):
+        """The exit box's buttons are named by their words alone, without the translation's
+        accelerator mark: はい and いいえ, not はい(Y)."""
+        box = self.open_box("終了", "終了確認")
+        names = sorted(a.name for a in tree(box) if has_role(a, "PUSH_BUTTON"))
+        self.close_box(box, "いいえ")
+        if names != ["いいえ", "はい"]:
+            raise Failed(f"the box 終了確認 has buttons named {names}, not いいえ and はい")
+
+    def done_applies_typed_values(self):
+        """Values written into the panel's lists through the bus and Done pressed through its action set the
+        sliders and readouts, as a click on Done does, and fold the panel away; the program lives on."""
+        self.press("数値入力")
+        self.wait("panel's controls in the tree after pressing 数値入力", lambda: self.panel_names() == PANEL_ONLY)
+        # In the notation chosen; with none chosen yet the texts read as decimal.
+        hexadecimal = one(self.frame, "ＲＧＢ入力", "RADIO_BUTTON").getState().contains(pyatspi.STATE_CHECKED)
+        typed = {"赤": 171, "緑": 205, "青": 239}
+        for channel, value in typed.items():
+            field = self.text_field(channel)
+            text = f"{value:X}" if hexadecimal else str(value)
+            if not field.queryEditableText().setTextContents(text):
+                raise Failed(f"the text field of {channel!r} refused the text {text!r}")
+            self.wait(f"{text!r} in the list of {channel}", lambda: field.queryText().getText(0, -1) == text)
+        self.press("Done")
+        self.wait("panel's controls gone from the tree after pressing Done", lambda: not self.panel_names())
+        self.desktop.alive()
+        problems = []
+        for channel, value in typed.items():
+            got = one(self.frame, channel, "SLIDER").queryValue().currentValue
+            if got != value:
+                problems.append(f"slider {channel} at {got}, not {value}")
+            for name in (f"{channel} 16進 {value:X}", f"{channel} 10進 {value}"):
+                if not find(self.frame, name, "LABEL"):
+                    problems.append(f"no readout {name!r}")
+        if problems:
+            raise Failed("after Done: " + "; ".join(problems) + f" (readouts: {self.readouts()})")
+
+    def cansel_keeps_the_values(self):
+        """Cansel pressed through its action folds the panel away and leaves the sliders as they were; the
+        program lives on."""
+        before = [one(self.frame, c, "SLIDER").queryValue().currentValue for c in CHANNELS]
+        self.press("数値入力")
+        self.wait("panel's controls in the tree after pressing 数値入力", lambda: self.panel_names() == PANEL_ONLY)
+        self.text_field("赤").queryEditableText().setTextContents("1")
+        self.press("Cancel")
+        self.wait("panel's controls gone from the tree after pressing Cansel", lambda: not self.panel_names())
+        self.desktop.alive()
+        after = [one(self.frame, c, "SLIDER").queryValue().currentValue for c in CHANNELS]
+        if after != before:
+            raise Failed(f"after Cansel the sliders are at {after}, not {before}")
+
     def exit_yes_ends_program(self):
         """Yes to 終了確認 ends the program, with status 0."""
         box = self.open_box("終了", "終了確認")
@@ -544,6 +700,7 @@ class Checks:
         folded_panel_not_in_tree,
         sliders_have_values,
         slider_set_through_value,
+        slider_change_tells_its_readouts,
         copy_question_box,
         exit_question_box,
         message_boxes_are_modal,
@@ -552,13 +709,32 @@ class Checks:
         drop_down_named_after_channel,
         panel_folds_out_of_tree,
         panel_announced_as_it_comes_and_goes,
+        panel_closing_heard,
+        done_applies_typed_values,
+        cansel_keeps_the_values,
+        exit_yes_ends_program,
+    ]
+    # In Japanese.
+    JAPANESE_ORDER = [
+        application_on_the_bus,
+        window_is_a_titled_frame,
+        box_buttons_named_without_accelerators,
+    ]
+    # On a seat without a keyboard: what needs no key.
+    WAYLAND_ORDER = [
+        application_on_the_bus,
+        window_is_a_titled_frame,
+        controls_named_and_showing,
+        done_applies_typed_values,
+        cansel_keeps_the_values,
+        panel_announced_as_it_comes_and_goes,
         exit_yes_ends_program,
     ]
 
 
-def run(checks):
+def run(checks, order):
     failed = []
-    for check in Checks.ORDER:
+    for check in order:
         started = time.monotonic()
         try:
             check(checks)
@@ -577,16 +753,19 @@ def run(checks):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5) or sys.argv[4:] not in ([], ["wayland"], ["japanese"]):
         sys.exit(__doc__)
-    kalovin, launcher, artifacts = sys.argv[1:]
+    kalovin, launcher, artifacts = sys.argv[1:4]
+    mode = (sys.argv[4:] or ["x11"])[0]
     shutil.rmtree(artifacts, ignore_errors=True)
     # A CTest timeout or ^C ends the run through the clean-up below.
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(sig, lambda number, _: sys.exit(f"ended by signal {number}"))
 
     global pyatspi, Atspi, GLibError, GLib
-    desktop = Desktop(kalovin, launcher)
+    desktop = (WaylandDesktop if mode == "wayland" else Desktop)(kalovin, launcher)
+    if mode == "japanese":
+        desktop.locale = {"LANG": "ja_JP.UTF-8", "LC_ALL": "ja_JP.UTF-8"}
     checks = None
     failed = []
     try:
@@ -597,9 +776,11 @@ def main():
         # A loaded machine can take longer than libatspi's 0.8 s default to answer.
         atspi.set_timeout(10000, 20000)
         announcements = Announcements()
+        heard = Heard()
         desktop.launch()
-        checks = Checks(desktop, announcements)
-        failed = run(checks)
+        checks = Checks(desktop, announcements, heard)
+        order = {"x11": Checks.ORDER, "wayland": Checks.WAYLAND_ORDER, "japanese": Checks.JAPANESE_ORDER}[mode]
+        failed = run(checks, order)
     except Broken as e:
         failed.append("set-up")
         print(f"FAIL: {e}", flush=True)

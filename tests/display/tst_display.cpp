@@ -20,7 +20,10 @@
 
 #include <cstddef>
 #include <cstring>
+#include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -100,6 +103,11 @@ private:
     QTemporaryDir work;
     QProcess server;
     QString served; // an X display that wants a cookie
+    // A TCP display on the loopback whose "server" closes every connection
+    // as soon as it is made: something listens, but no X server answers.
+    int closingSocket = -1;
+    QString closing;
+    std::thread closer;
     QString serverCookies, wrongCookies;
 };
 
@@ -136,11 +144,35 @@ void TstDisplay::initTestCase()
     QVERIFY2(addCookie(serverCookies, served, cookie) && addCookie(wrongCookies, served, newCookie()),
         "xauth or mcookie failed");
     QDir(work.path()).mkpath(QStringLiteral("runtime"));
+
+    closingSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(closingSocket >= 0);
+    for (int n = 50; n < 250 && closing.isEmpty(); ++n) {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(std::uint16_t(6000 + n));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(closingSocket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+            closing = QStringLiteral("127.0.0.1:%1").arg(n);
+    }
+    QVERIFY2(!closing.isEmpty(), "no free TCP port from 6050 to 6249 on the loopback");
+    QVERIFY(::listen(closingSocket, 16) == 0);
+    closer = std::thread([fd = closingSocket] {
+        for (int c; (c = ::accept(fd, nullptr, nullptr)) >= 0;)
+            ::close(c);
+    });
     QVERIFY2(!waylandPlatforms().isEmpty(), "Qt has no Wayland platform plugin here (install qt6-wayland)");
 }
 
 void TstDisplay::cleanupTestCase()
 {
+    if (closingSocket >= 0) {
+        // Wakes the accept() it waits in.
+        ::shutdown(closingSocket, SHUT_RDWR);
+        if (closer.joinable())
+            closer.join();
+        ::close(closingSocket);
+    }
     server.terminate();
     if (!server.waitForFinished(5000))
         server.kill();
@@ -155,6 +187,10 @@ void TstDisplay::unusable_data()
     const QString staleName = QStringLiteral(":%1").arg(stale);
     QTest::newRow("stale DISPLAY") << QStringList { "DISPLAY=" + staleName }
                                    << QStringList { "\"" + staleName + "\"", "nothing is listening there" };
+    // Told apart by what listens on the display's TCP port, 6000 + its number.
+    QTest::newRow("TCP display whose server closes at once")
+        << QStringList { "DISPLAY=@CLOSING@" }
+        << QStringList { "\"@CLOSING@\"", "the connection to the X server failed" };
     QTest::newRow("not a display name") << QStringList { "DISPLAY=nonsense" }
                                         << QStringList { "\"nonsense\"", "not a display name" };
     QTest::newRow("wrong cookie") << QStringList { "DISPLAY=@SERVED@", "XAUTHORITY=@WORK@/wrong.auth" }
@@ -192,7 +228,9 @@ void TstDisplay::unusable()
     QFETCH(QStringList, variables);
     QFETCH(QStringList, said);
     auto fill = [&](QString text) {
-        return text.replace(QLatin1String("@SERVED@"), served).replace(QLatin1String("@WORK@"), work.path());
+        return text.replace(QLatin1String("@SERVED@"), served)
+            .replace(QLatin1String("@CLOSING@"), closing)
+            .replace(QLatin1String("@WORK@"), work.path());
     };
 
     QTemporaryDir cwd;

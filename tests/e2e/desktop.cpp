@@ -354,6 +354,12 @@ WindowId Desktop::focused()
     return w;
 }
 
+void Desktop::dropFocus()
+{
+    XSetInputFocus(x_->dpy, None, RevertToNone, CurrentTime);
+    XSync(x_->dpy, False);
+}
+
 bool Desktop::windowManagerRunning() { return XGetSelectionOwner(x_->dpy, XInternAtom(x_->dpy, "WM_S0", False)) != 0; }
 
 bool Desktop::syncManager()
@@ -474,6 +480,18 @@ void Desktop::click(QPoint p, int button)
 void Desktop::key(const char *sequence)
 {
     xdo_send_keysequence_window(x_->xdo, CURRENTWINDOW, sequence, 12000);
+    settle(x_->xdo);
+}
+
+void Desktop::keyDown(const char *sequence)
+{
+    xdo_send_keysequence_window_down(x_->xdo, CURRENTWINDOW, sequence, 0);
+    settle(x_->xdo);
+}
+
+void Desktop::keyUp(const char *sequence)
+{
+    xdo_send_keysequence_window_up(x_->xdo, CURRENTWINDOW, sequence, 0);
     settle(x_->xdo);
 }
 

@@ -95,6 +95,7 @@ public:
     // for the manager to have given it instead, false if it does not.
     bool focus(WindowId w);
     WindowId focused(); // the window with the keyboard focus
+    void dropFocus(); // the keyboard focus to no window at all
     void sendDelete(WindowId w); // what a window manager sends for the close box
 
     // A window manager: whether one manages the screen, and telling the
@@ -122,6 +123,8 @@ public:
     void release(int button = 1);
     void click(QPoint p, int button = 1);
     void key(const char *sequence); // "Right", "ctrl+a", "Page_Up"
+    void keyDown(const char *sequence); // held until keyUp
+    void keyUp(const char *sequence);
     void type(const char *text);
 
     // Bells rung so far.

@@ -716,6 +716,16 @@ void E2e::windowManager()
     enum { IconicState = 3 };
     d.askManager(w, "WM_CHANGE_STATE", { IconicState });
     QVERIFY2(settle(), "the window manager does not answer");
+    if (d.managed()) {
+        // A manager may hand the focus on from the window it minimised once
+        // the window is back (xfwm4 does): focus taken away within a second
+        // of the restore, the window asks for it once more.
+        QVERIFY2(waitUntil([&] { return d.focused() == w; }), "the window did not get the focus back on its restore");
+        d.dropFocus();
+        QVERIFY2(waitUntil([&] { return d.focused() == w; }),
+            qPrintable(QStringLiteral("the focus taken from the window just after its restore stays on 0x%1")
+                           .arg(d.focused(), 0, 16)));
+    }
     CHECK(expectClient(designed, "minimising it"));
     QVERIFY2(waitUntil([&] { return s->preview() == black && d.pixel(s->origin + QPoint(3, 3)) == grey; }),
         "the window came back unpainted");

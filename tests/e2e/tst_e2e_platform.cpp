@@ -180,6 +180,58 @@ int keyboardSurface(const QString &log)
     return surface;
 }
 
+// Waits until the compositor and the program have settled: kalovin's log
+// (every message either way) stands still for 300 ms, or it has ended.
+bool settled(const Program &app)
+{
+    qsizetype said = -1;
+    return waitUntil([&] {
+        const qsizetype now = app.output().size();
+        const bool quiet = now == said;
+        said = now;
+        if (!quiet)
+            QTest::qWait(300);
+        return quiet || !app.running();
+    });
+}
+
+// An X display of its own, weston's output a window on it, and kalovin on
+// weston; empty, or why not.
+QString startOnNestedWeston(Desktop &desk, Weston &weston, WaylandRun &client, const QString &runtimeDir)
+{
+    QString error;
+    if (!desk.start(runtimeDir, &error))
+        return error;
+    if (const QString up = weston.start(runtimeDir, desk.display()); !up.isEmpty())
+        return up;
+    return client.start(cleanEnvironment(runtimeDir), weston.socket(), runtimeDir);
+}
+
+// Whether kalovin's main window is titled and has been committed.
+bool windowShown(const Program &app)
+{
+    const QString log = app.output();
+    return surfaceTitled(log, mainTitle) >= 0 && !requests(log, QStringLiteral("commit")).isEmpty();
+}
+
+// sway started in runtimeDir and kalovin on it; empty, or why not. On a
+// failure of the scenario its log and sway's are kept under its name.
+QString startOnSway(Sway &sway, WaylandRun &client, const QString &runtimeDir)
+{
+    if (const QString up = sway.start(runtimeDir); !up.isEmpty())
+        return up;
+    return client.start(cleanEnvironment(runtimeDir), sway.socket(), runtimeDir);
+}
+
+void keepSwayLogs(const Program &app, const QString &runtimeDir, const QString &scenario)
+{
+    if (!QTest::currentTestFailed())
+        return;
+    const QDir artifacts(artifactsDir(scenario));
+    QFile::copy(app.log, artifacts.filePath(QStringLiteral("kalovin.log")));
+    QFile::copy(QDir(runtimeDir).filePath(QStringLiteral("sway.log")), artifacts.filePath(QStringLiteral("sway.log")));
+}
+
 } // namespace
 
 class E2ePlatform : public QObject {
@@ -188,7 +240,11 @@ class E2ePlatform : public QObject {
 private slots:
     void wayland();
     void waylandTitleBar();
+    void waylandCompositorActions_data();
+    void waylandCompositorActions();
     void waylandCompositorFrame();
+    void swayActions_data();
+    void swayActions();
     void bothDisplays();
     void noDisplay_data();
     void noDisplay();
@@ -254,13 +310,9 @@ void E2ePlatform::waylandTitleBar()
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
     Desktop desk;
-    QString error;
-    QVERIFY2(desk.start(runtime.path(), &error), qPrintable(error));
     Weston weston;
-    const QString up = weston.start(runtime.path(), desk.display());
-    QVERIFY2(up.isEmpty(), qPrintable(up));
     WaylandRun client;
-    const QString started = client.start(cleanEnvironment(runtime.path()), weston.socket(), runtime.path());
+    const QString started = startOnNestedWeston(desk, weston, client, runtime.path());
     QVERIFY2(started.isEmpty(), qPrintable(started));
     Program &app = client.app;
     const auto keepLog = qScopeGuard([&] {
@@ -270,10 +322,7 @@ void E2ePlatform::waylandTitleBar()
             desk.screenshot(artifacts.filePath(QStringLiteral("screen.png")));
         }
     });
-    QVERIFY2(waitUntil([&] {
-        return surfaceTitled(app.output(), mainTitle) >= 0
-            && !requests(app.output(), QStringLiteral("commit")).isEmpty();
-    }),
+    QVERIFY2(waitUntil([&] { return windowShown(app); }),
         qPrintable(QStringLiteral("no window on weston: ") + app.output().right(1500)));
     const int mainSurface = surfaceTitled(app.output(), mainTitle);
     const QSize framed = QSize(452, 309).grownBy(ownFrame);
@@ -418,6 +467,134 @@ void E2ePlatform::waylandTitleBar()
     QCOMPARE(app.process.exitCode(), 0);
 }
 
+// What weston does to a window on its own shortcuts, each sent as a person
+// does, with the window focused: none ends the program or leaves anything of
+// weston's (a full-screen backdrop) on the screen, and the window stays the
+// design's, where it was. A fixed window cannot be maximised: answered with
+// its own size, weston ends the connection with a protocol error.
+void E2ePlatform::waylandCompositorActions_data()
+{
+    QTest::addColumn<QString>("keys"); // xdotool's, empty for the resize drag
+    QTest::newRow("maximise, Super+Shift+M") << QStringLiteral("super+shift+m");
+    QTest::newRow("full screen, Super+Shift+F") << QStringLiteral("super+shift+f");
+    QTest::newRow("resize, Super and a right-button drag") << QString();
+}
+
+void E2ePlatform::waylandCompositorActions()
+{
+    QFETCH(QString, keys);
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    Desktop desk;
+    Weston weston;
+    WaylandRun client;
+    const QString started = startOnNestedWeston(desk, weston, client, runtime.path());
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    Program &app = client.app;
+    const QDir artifacts(artifactsDir(QStringLiteral("waylandCompositorActions-")
+        + QString::fromLatin1(QTest::currentDataTag())
+              .section(QLatin1Char(','), 0, 0)
+              .replace(QLatin1Char(' '), QLatin1Char('-'))));
+    const auto keepLog = qScopeGuard([&] {
+        if (QTest::currentTestFailed()) {
+            QFile::copy(app.log, artifacts.filePath(QStringLiteral("kalovin.log")));
+            QFile::copy(
+                runtime.filePath(QStringLiteral("weston.log")), artifacts.filePath(QStringLiteral("weston.log")));
+            desk.screenshot(artifacts.filePath(QStringLiteral("screen.png")));
+        }
+    });
+    QVERIFY2(waitUntil([&] { return windowShown(app); }),
+        qPrintable(QStringLiteral("no window on weston: ") + app.output().right(1500)));
+    const int mainSurface = surfaceTitled(app.output(), mainTitle);
+    const QSize framed = QSize(452, 309).grownBy(ownFrame);
+    const QPoint middle(Weston::outputWidth / 2, Weston::outputHeight / 2);
+    PointerPlace place;
+    QVERIFY2(pointTo(desk, app, middle + QPoint(1, 1), middle, &place) && place.surface == mainSurface,
+        "the pointer in the middle of weston's output is not on kalovin's window");
+    const QPoint origin = originOf(place, middle);
+    // A click on the preview, which takes no action, gives it the keyboard.
+    const QPoint preview = origin + QPoint(ownFrame.left(), ownFrame.top()) + clientRect("Picture1").center();
+    desk.click(preview);
+    QVERIFY2(waitUntil([&] { return keyboardSurface(app.output()) == mainSurface; }),
+        "kalovin's window did not get the keyboard on a click");
+    // The screen before, the pointer where it will be after, once weston's
+    // fade-in is over: two looks 200 ms apart agree.
+    const QRect output(0, 0, Weston::outputWidth, Weston::outputHeight);
+    Shot before = desk.grab(output);
+    QVERIFY2(waitUntil([&] {
+        QTest::qWait(200);
+        const Shot now = desk.grab(output);
+        const bool still = now == before;
+        before = now;
+        return still;
+    }),
+        "weston's output never stood still");
+    const auto configures = [&] {
+        int n = 0;
+        for (const Request &e : events(app.output()))
+            n += e.interfaceName == QLatin1String("xdg_toplevel") && e.name == QLatin1String("configure");
+        return n;
+    };
+    const int configured = configures();
+    if (!keys.isEmpty()) {
+        desk.key(keys.toLatin1().constData());
+    } else {
+        // From inside the window's bottom-right corner, 80 px further out,
+        // Super held.
+        const QPoint corner = origin + QPoint(framed.width() - 20, framed.height() - 20);
+        desk.move(corner);
+        desk.keyDown("super");
+        desk.press(3);
+        for (int step = 1; step <= 8; ++step)
+            desk.move(corner + QPoint(10 * step, 10 * step));
+        desk.release(3);
+        desk.keyUp("super");
+        desk.move(preview);
+    }
+    // weston asks for the new state; the program answers it, and weston
+    // answers that, until neither has more to say.
+    QVERIFY2(waitUntil([&] { return configures() > configured || !app.running(); }),
+        qPrintable(QStringLiteral("weston sent no configure: ") + app.output().right(1500)));
+    QVERIFY(settled(app));
+    // The screen as it is now, before the pointer moves again (a move over
+    // the window has it paint, which would hide a state left unapplied).
+    const Shot screen = desk.grab(output);
+    const QString log = app.output();
+    // weston maximises even a window whose least and greatest sizes are one.
+    // Qt 6.4 acknowledges that state and commits the fixed size in one go,
+    // before the program hears of it, and weston ends the connection; Qt
+    // offers no way to answer the configure otherwise. Later Qt takes the
+    // maximised size, and the program asks to be unmaximised.
+    if (log.contains(QLatin1String("does not match the configured maximized state")))
+        QEXPECT_FAIL("", "Qt acknowledged weston's maximised state with the fixed size", Abort);
+    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended: ") + log.right(1500)));
+    QVERIFY2(!log.contains(QLatin1String("error")), qPrintable(log.right(1500)));
+    QCOMPARE(rectangle(last(log, QStringLiteral("set_window_geometry"))).size(), framed);
+    // Where weston put it: the pointer on the preview's spot finds it again.
+    QVERIFY(pointTo(desk, app, preview + QPoint(1, 1), preview, &place));
+    QCOMPARE(place.surface, mainSurface);
+    const QRect window(originOf(place, preview), framed);
+    // Nothing of weston's is left over the screen (a full-screen backdrop):
+    // beside the window, where it was and where it is, the screen is as it
+    // was before, weston's clock aside.
+    const QRect was(origin, framed);
+    const QRect clock(Weston::outputWidth / 2, 0, Weston::outputWidth / 2, 32);
+    int changed = 0;
+    for (int y = 0; y < Weston::outputHeight; ++y) {
+        for (int x = 0; x < Weston::outputWidth; ++x) {
+            const QPoint p(x, y);
+            changed += !was.contains(p) && !window.contains(p) && !clock.contains(p) && screen.at(p) != before.at(p);
+        }
+    }
+    if (changed > 0)
+        desk.screenshot(artifacts.filePath(QStringLiteral("before-pointer-moved.png")));
+    QVERIFY2(changed == 0,
+        qPrintable(
+            QStringLiteral("%1 pixels beside the window (at %2, before at %3) changed: weston's full-screen backdrop?")
+                .arg(changed)
+                .arg(text(window), text(was))));
+}
+
 // Where the compositor draws the frame (sway, as kwin, through
 // xdg-decoration), the program draws none of its own: its window is the
 // design's client area, under the compositor's title bar.
@@ -426,19 +603,12 @@ void E2ePlatform::waylandCompositorFrame()
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
     Sway sway;
-    const QString up = sway.start(runtime.path());
-    QVERIFY2(up.isEmpty(), qPrintable(up));
     WaylandRun client;
-    const QString started = client.start(cleanEnvironment(runtime.path()), sway.socket(), runtime.path());
+    const QString started = startOnSway(sway, client, runtime.path());
     QVERIFY2(started.isEmpty(), qPrintable(started));
     const Program &app = client.app;
-    const auto keepLogs = qScopeGuard([&] {
-        if (QTest::currentTestFailed()) {
-            const QDir artifacts(artifactsDir(QStringLiteral("waylandCompositorFrame")));
-            QFile::copy(app.log, artifacts.filePath(QStringLiteral("kalovin.log")));
-            QFile::copy(runtime.filePath(QStringLiteral("sway.log")), artifacts.filePath(QStringLiteral("sway.log")));
-        }
-    });
+    const auto keepLogs
+        = qScopeGuard([&] { keepSwayLogs(app, runtime.path(), QStringLiteral("waylandCompositorFrame")); });
 
     // The compositor took the frame: it answered the program's decoration
     // with its own (mode 2, server side).
@@ -474,6 +644,61 @@ void E2ePlatform::waylandCompositorFrame()
     QCOMPARE(last(log, QStringLiteral("set_max_size")), sizeText(design));
     QCOMPARE(rectangle(last(log, QStringLiteral("set_window_geometry"))), QRect(QPoint(0, 0), design));
     QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended under sway: ") + log.right(1500)));
+}
+
+// What sway does to the window on its own commands: the program keeps
+// running, with no protocol error, and its window is the design's again.
+void E2ePlatform::swayActions_data()
+{
+    QTest::addColumn<QStringList>("commands"); // swaymsg's, on the focused window
+    QTest::newRow("full screen") << QStringList { QStringLiteral("fullscreen enable") };
+    QTest::newRow("full screen and back")
+        << QStringList { QStringLiteral("fullscreen enable"), QStringLiteral("fullscreen disable") };
+    QTest::newRow("resize") << QStringList { QStringLiteral("resize set 600 400") };
+    QTest::newRow("tiled, then resized") << QStringList { QStringLiteral("floating disable"),
+        QStringLiteral("resize set 300 200") };
+}
+
+void E2ePlatform::swayActions()
+{
+    QFETCH(QStringList, commands);
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    Sway sway;
+    WaylandRun client;
+    const QString started = startOnSway(sway, client, runtime.path());
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    const Program &app = client.app;
+    const auto keepLogs = qScopeGuard([&] { keepSwayLogs(app, runtime.path(), QStringLiteral("swayActions")); });
+    const QSize design(452, 309);
+    const auto windowSize
+        = [&] { return sizeOf(swayWindow(sway.tree(), mainTitle).value(QLatin1String("window_rect"))); };
+    QVERIFY2(waitUntil([&] { return windowSize() == design; }),
+        qPrintable(QStringLiteral("no window of the design's size under sway: ") + app.output().right(1500)));
+    for (const QString &command : commands) {
+        const QByteArray answer = sway.command(command);
+        QVERIFY2(answer.contains("\"success\": true"),
+            qPrintable(QStringLiteral("sway's answer to %1: %2").arg(command, QString::fromUtf8(answer))));
+    }
+    // sway and the program have settled: the log stands still for 300 ms.
+    QVERIFY(settled(app));
+    const QString log = app.output();
+    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended under sway: ") + log.right(1500)));
+    QVERIFY2(!log.contains(QLatin1String("error")), qPrintable(log.right(1500)));
+    // What was configured and answered, for the message.
+    QStringList exchange;
+    for (const QString &line : log.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("configure")) || line.contains(QLatin1String("set_window_geometry"))
+            || line.contains(QLatin1String("fullscreen")))
+            exchange << line.trimmed();
+    }
+    const QSize geometry = rectangle(last(log, QStringLiteral("set_window_geometry"))).size();
+    QVERIFY2(geometry == design,
+        qPrintable(QStringLiteral("the window geometry is %1, not %2: %3")
+                       .arg(sizeText(geometry), sizeText(design), exchange.mid(exchange.size() - 14).join(u'\n'))));
+    const QJsonObject window = swayWindow(sway.tree(), mainTitle);
+    QVERIFY2(!window.value(QLatin1String("fullscreen_mode")).toInt(),
+        qPrintable(QString::fromUtf8(QJsonDocument(window).toJson(QJsonDocument::Compact))));
 }
 
 // DISPLAY and WAYLAND_DISPLAY both: the window opens on X11, which honours

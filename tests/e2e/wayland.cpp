@@ -116,12 +116,16 @@ QString Sway::start(const QString &runtimeDir)
     return {};
 }
 
-QByteArray Sway::tree() const
+QByteArray Sway::tree() const { return message({ QStringLiteral("-t"), QStringLiteral("get_tree") }); }
+
+QByteArray Sway::command(const QString &command) const { return message({ command }); }
+
+QByteArray Sway::message(const QStringList &arguments) const
 {
     QProcess message;
     message.setProcessEnvironment(cleanEnvironment(dir_));
-    message.start(QStringLiteral("swaymsg"),
-        { QStringLiteral("-s"), ipc_, QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree") });
+    message.start(
+        QStringLiteral("swaymsg"), QStringList { QStringLiteral("-s"), ipc_, QStringLiteral("-r") } + arguments);
     if (!message.waitForFinished(patience) || message.exitStatus() != QProcess::NormalExit || message.exitCode() != 0) {
         endProcess(message);
         return {};

@@ -46,8 +46,12 @@ public:
     // Its windows as it sees them (swaymsg -t get_tree, JSON); empty if it
     // does not answer.
     QByteArray tree() const;
+    // Runs a command (swaymsg's, "fullscreen enable") and gives its answer,
+    // JSON; empty if sway does not answer.
+    QByteArray command(const QString &command) const;
 
 private:
+    QByteArray message(const QStringList &arguments) const;
     QProcess process_;
     QString dir_, socket_, ipc_;
 };
