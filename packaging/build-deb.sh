@@ -65,6 +65,9 @@ else
   mkdir -p "$tree"
   (cd "$src" && tar -c --exclude='./build*' --exclude='./obj-*' --exclude='./debian/.debhelper' .) | tar -x -C "$tree"
 fi
+# Every file of the copy has the one time: dpkg-deb lowers later times to
+# SOURCE_DATE_EPOCH but keeps earlier ones, such as a checkout's own.
+find "$tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 if [ -n "${KALOVIN_MAINTAINER:-}" ]; then
   sed -i "s/^Maintainer: .*/Maintainer: $KALOVIN_MAINTAINER/" "$tree/debian/control"
   sed -i "1,/^ -- /s/^ -- .*  \(.*\)$/ -- $KALOVIN_MAINTAINER  \1/" "$tree/debian/changelog"

@@ -22,7 +22,7 @@ depends=$(awk '/^Build-Depends:/ { on = 1; sub(/^Build-Depends:/, ""); print; ne
                on && /^[ \t]/ { print; next } { on = 0 }' "$control" |
           tr ',' '\n' | sed 's/[[(<].*//; s/:.*//; s/[[:space:]]//g' | sed '/^$/d' | sort -u)
 [ -n "$depends" ] || fail "no Build-Depends in $control"
-essential="g++ gcc make dpkg-dev libc6-dev"
+essential="build-essential g++ gcc make dpkg-dev libc6-dev"
 want=$(printf '%s\n' "${build_pkgs[@]}" | grep -vxF -f <(tr ' ' '\n' <<<"$essential") | sort -u)
 have=$(grep -vx 'debhelper-compat' <<<"$depends")
 only_deps=$(comm -23 <(echo "$want") <(echo "$have"))
