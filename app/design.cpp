@@ -1,7 +1,7 @@
 #include "design.h"
 
+#include "palette.h"
 #include "preview.h"
-#include "style.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "form1.h"
 
 #include "accessible.h"
-#include "frame.h"
+#include "font.h"
 #include "kalovin_version.h"
 #include "numtext.h"
+#include "ownframe.h"
 #include "platform.h"
 #include "preview.h"
-#include "style.h"
 #include "window.h"
 
 #include <QComboBox>

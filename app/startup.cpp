@@ -1,7 +1,12 @@
 #include "startup.h"
 
 #include "display.h"
+#include "font.h"
 #include "form1.h"
+#ifndef Q_OS_WIN
+#include "gtksettings.h"
+#endif
+#include "palette.h"
 #include "platform.h"
 #include "style.h"
 
@@ -94,10 +99,33 @@ int run(int argc, char **argv)
     }
     ui::prepareUiFont();
     // The program reads no command line: Qt gets only the program's name, so
-    // that -style, -reverse, -qwindowgeometry and the like change nothing.
-    int qtArgc = 1;
-    char *qtArgv[] = { argc > 0 ? argv[0] : const_cast<char *>("kalovin"), nullptr };
+    // that -style, -reverse, -qwindowgeometry and the like change nothing;
+    // and on a GTK desktop Qt's GNOME theme in place of its GTK one, where
+    // that would start GTK only for settings the program reads itself (see
+    // gtksettings.h). Named alone, the GNOME theme is not enough: Qt looks
+    // for a theme plugin among the desktop's names first, and finds GTK's,
+    // unless it is told the desktop's settings are none of its business
+    // while it starts.
+#ifdef Q_OS_WIN
+    const bool withoutGtk = false;
+#else
+    const std::optional<GtkSettings> gtk = settingsWithoutGtk();
+    const bool withoutGtk = gtk.has_value();
+#endif
+    char themeOption[] = "-platformtheme", theme[] = "gnome";
+    int qtArgc = withoutGtk ? 3 : 1;
+    char *qtArgv[] = { argc > 0 ? argv[0] : const_cast<char *>("kalovin"), themeOption, theme, nullptr };
+    if (!withoutGtk)
+        qtArgv[1] = nullptr;
+    if (withoutGtk)
+        QGuiApplication::setDesktopSettingsAware(false);
     QApplication app(qtArgc, qtArgv);
+#ifndef Q_OS_WIN
+    if (withoutGtk) {
+        QGuiApplication::setDesktopSettingsAware(true);
+        applyGtkSettings(*gtk);
+    }
+#endif
     QApplication::setApplicationName(QStringLiteral("kalovin"));
     // Wayland desktops find the menu entry, and its icon, by the window's app
     // id; X11 ones by the window's class, which stays "kalovin".

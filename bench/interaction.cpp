@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -180,14 +181,25 @@ public:
     std::map<std::string, Result> results;
 
     bool ReportContext(const Context &) override { return true; }
+    // Why a run failed, empty if it did not: Google Benchmark 1.8 (Debian
+    // 13 on) reports a SkipWithError as a skip with its message.
+    template <typename R> static std::string errorOf(const R &run)
+    {
+        if constexpr (requires { run.error_occurred; })
+            return run.error_occurred ? std::string(run.error_message) : std::string();
+        else
+            return run.skipped == std::remove_cvref_t<decltype(run.skipped)>::SkippedWithError
+                ? std::string(run.skip_message)
+                : std::string();
+    }
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
             if (run.run_type != Run::RT_Iteration)
                 continue;
             Result &r = results[run.run_name.function_name];
-            if (run.error_occurred)
-                r.error = run.error_message;
+            if (const std::string error = errorOf(run); !error.empty())
+                r.error = error;
             else
                 r.ms.push_back(run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit));
         }

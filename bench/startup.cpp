@@ -19,9 +19,17 @@
 // desktop's (Noto): what the faces installed cost each of them. Those rounds
 // are interleaved with the others too.
 //
+// kalovin, its text floor and yad run a fourth time on the bare display with
+// the session variables of each desktop Debian installs (GNOME, Xfce, MATE,
+// Cinnamon, KDE Plasma, LXQt: XDG_CURRENT_DESKTOP and what else each sets
+// that Qt reads), against kalovin's bare start-up: Qt picks its platform
+// theme by them. Those rounds are interleaved with the others, in the first
+// --desktop-runs rounds.
+//
 //   kalovin-startup --kalovin PATH --floor PATH [--labels PATH] [--runs N]
-//                   [--idle-runs N] [--idle-seconds S] [--no-peers]
-//                   [--no-session] [--no-fonts] [--log FILE]
+//                   [--desktop-runs N] [--idle-runs N] [--idle-seconds S]
+//                   [--no-peers] [--no-session] [--no-fonts] [--no-desktops]
+//                   [--log FILE]
 
 #include "fonts.h"
 #include "session.h"
@@ -152,21 +160,27 @@ private:
     std::string display_;
 };
 
+// What the children never get from the caller's environment.
+constexpr const char *droppedVariables[] = { "DISPLAY=", "WAYLAND_DISPLAY=", "LANG=", "LANGUAGE=", "LC_",
+    "QT_QPA_PLATFORM=", "QT_SCALE_FACTOR=", "QT_STYLE_OVERRIDE=", "XAUTHORITY=", "SESSION_MANAGER=",
+    "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR=", "AT_SPI_BUS_ADDRESS=", "NO_AT_BRIDGE=", "QT_ACCESSIBILITY=",
+    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=", "QT_IM_MODULE=", "XMODIFIERS=", "GTK_IM_MODULE=", "FONTCONFIG_FILE=",
+    "FONTCONFIG_PATH=", "FC_LANG=", "XDG_CURRENT_DESKTOP=", "XDG_SESSION_DESKTOP=", "XDG_SESSION_TYPE=",
+    "DESKTOP_SESSION=", "GDMSESSION=", "KDE_FULL_SESSION=", "KDE_SESSION_VERSION=", "GNOME_DESKTOP_SESSION_ID=",
+    "GTK_THEME=", "QT_QPA_PLATFORMTHEME=", "QT_PLUGIN_PATH=" };
+
 // The children's environment: ours, on the private display, in the UTF-8 C
 // locale, with no other display or platform chosen, the system's fontconfig
-// configuration, and none of a desktop session's services (a session bus, an
-// accessibility bus, an input method) that the caller's desktop may have.
+// configuration, no desktop or theme named, and none of a desktop session's
+// services (a session bus, an accessibility bus, an input method) that the
+// caller's desktop may have.
 std::vector<std::string> bareEnv(const std::string &display)
 {
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e) {
         const std::string var = *e;
         bool keep = true;
-        for (const char *drop : { "DISPLAY=", "WAYLAND_DISPLAY=", "LANG=", "LANGUAGE=", "LC_",
-                 "QT_QPA_PLATFORM=", "QT_SCALE_FACTOR=", "QT_STYLE_OVERRIDE=", "XAUTHORITY=", "SESSION_MANAGER=",
-                 "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR=", "AT_SPI_BUS_ADDRESS=", "NO_AT_BRIDGE=",
-                 "QT_ACCESSIBILITY=", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=", "QT_IM_MODULE=", "XMODIFIERS=",
-                 "GTK_IM_MODULE=", "FONTCONFIG_FILE=", "FONTCONFIG_PATH=", "FC_LANG=" })
+        for (const char *drop : droppedVariables)
             keep = keep && var.rfind(drop, 0) != 0;
         if (keep)
             env.push_back(var);
@@ -457,14 +471,97 @@ void printFontRows(const char *title, const std::vector<FontPair> &pairs, int ba
     }
 }
 
+// The session variables of the desktops Debian installs, as each one's
+// session sets them on X11 (none of them sets GTK_THEME).
+struct Desktop {
+    const char *name;
+    std::vector<std::string> variables;
+};
+
+std::vector<Desktop> desktops()
+{
+    const auto session = [](const char *current, const char *name, std::vector<std::string> more = {}) {
+        std::vector<std::string> v { std::string("XDG_CURRENT_DESKTOP=") + current,
+            std::string("DESKTOP_SESSION=") + name, std::string("XDG_SESSION_DESKTOP=") + name,
+            "XDG_SESSION_TYPE=x11" };
+        v.insert(v.end(), more.begin(), more.end());
+        return v;
+    };
+    return { { "GNOME", session("GNOME", "gnome", { "GDMSESSION=gnome" }) }, { "Xfce", session("XFCE", "xfce") },
+        { "MATE", session("MATE", "mate") }, { "Cinnamon", session("X-Cinnamon", "cinnamon") },
+        { "KDE Plasma", session("KDE", "plasma", { "KDE_FULL_SESSION=true", "KDE_SESSION_VERSION=5" }) },
+        { "LXQt", session("LXQt", "lxqt", { "QT_QPA_PLATFORMTHEME=lxqt" }) } };
+}
+
+// One desktop's programs: kalovin, its text floor and yad with its variables.
+struct DesktopRows {
+    const Desktop *desktop;
+    const Target *app, *labels, *yad;
+};
+
+std::string joined(const std::vector<std::string> &variables)
+{
+    std::string out;
+    for (const std::string &v : variables)
+        out += (out.empty() ? "" : " ") + v;
+    return out;
+}
+
+// Each desktop's rows, the ratio to the same program on the bare display.
+// kalovin's targets: within a tenth of its bare start-up, and ahead of the
+// text floor and yad on the same desktop; within 1 MiB of its bare memory.
+void printDesktopRows(
+    const std::vector<DesktopRows> &rows, const Target &bareApp, const Target *bareLabels, const Target *bareYad)
+{
+    for (const bool memory : { false, true }) {
+        bench::section(memory ? "   Peak RSS (VmHWM one second after the map)"
+                              : "1d. Start-up with each desktop's session variables (bare display, no session's "
+                                "services);\n    'vs floor' here: to the same program with none of them (section 1)");
+        const auto values = [memory](const Target *t) { return memory ? t->rssMiB : t->startMs; };
+        const auto median = [&](const Target *t) { return t ? bench::stats(values(t)).median : 0.0; };
+        const char *unit = memory ? "MiB" : "ms";
+        const double bare = median(&bareApp);
+        for (const DesktopRows &d : rows) {
+            if (!memory)
+                std::printf("  %s: %s\n", d.desktop->name, joined(d.desktop->variables).c_str());
+            const bench::Stats app = bench::stats(values(d.app));
+            std::string target;
+            bool met;
+            char buf[64];
+            if (memory) {
+                std::snprintf(buf, sizeof buf, "%+.1f MiB; <= +1 MiB", std::round((app.median - bare) * 10) / 10 + 0.0);
+                met = app.median <= bare + 1;
+            } else {
+                std::snprintf(buf, sizeof buf, "<= 1.1x");
+                met = app.median <= 1.1 * bare;
+            }
+            target = buf;
+            // Ahead of both in start-up; its memory is held to its own.
+            for (const auto &[peer, name] : { std::pair(d.labels, "text floor's"), std::pair(d.yad, "yad's") }) {
+                if (!peer || memory)
+                    continue;
+                target += std::string(", < ") + name + " " + bench::number(median(peer)) + " " + unit;
+                met = met && app.median < median(peer);
+            }
+            bench::row(std::string(d.desktop->name) + ": kalovin", app, unit, bare, target, bench::verdict(met));
+            if (d.labels)
+                bench::row(std::string(d.desktop->name) + ": text floor", bench::stats(values(d.labels)), unit,
+                    median(bareLabels));
+            if (d.yad)
+                bench::row(
+                    std::string(d.desktop->name) + ": yad --color", bench::stats(values(d.yad)), unit, median(bareYad));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     std::string kalovin, floorBinary, labels, log = "/dev/null";
-    int runs = 20, idleRuns = 3;
+    int runs = 20, idleRuns = 3, desktopRuns = -1;
     double idleSeconds = 5;
-    bool peers = true, inSession = true, withFonts = true;
+    bool peers = true, inSession = true, withFonts = true, onDesktops = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&]() -> std::string {
@@ -480,6 +577,10 @@ int main(int argc, char **argv)
             labels = value();
         else if (a == "--runs")
             runs = std::atoi(value().c_str());
+        else if (a == "--desktop-runs")
+            desktopRuns = std::atoi(value().c_str());
+        else if (a == "--no-desktops")
+            onDesktops = false;
         else if (a == "--idle-runs")
             idleRuns = std::atoi(value().c_str());
         else if (a == "--idle-seconds")
@@ -497,9 +598,13 @@ int main(int argc, char **argv)
     }
     if (kalovin.empty() || floorBinary.empty())
         fail("usage: kalovin-startup --kalovin PATH --floor PATH [--labels PATH] [--runs N] [--idle-runs N] "
-             "[--idle-seconds S] [--no-peers] [--no-session] [--no-fonts] [--log FILE]");
+             "[--desktop-runs N] [--idle-seconds S] [--no-peers] [--no-session] [--no-fonts] [--no-desktops] "
+             "[--log FILE]");
     inSession = inSession && runs > 0;
     withFonts = withFonts && runs > 0;
+    if (desktopRuns < 0 || desktopRuns > runs)
+        desktopRuns = runs;
+    onDesktops = onDesktops && desktopRuns > 0;
 
     Xvfb xvfb;
     Bench bare(xvfb.display(), log, bareEnv(xvfb.display()));
@@ -569,6 +674,23 @@ int main(int argc, char **argv)
                     p.installed });
         }
     }
+    // The same programs with each desktop's variables, on the bare display.
+    const std::vector<Desktop> desktopList = desktops();
+    std::vector<DesktopRows> desktopRows;
+    std::vector<const Target *> desktopTargets;
+    if (onDesktops) {
+        for (const Desktop &d : desktopList) {
+            const auto on = [&](const Target *bareOne) -> const Target * {
+                if (!bareOne)
+                    return nullptr;
+                const Target *t
+                    = &targets.emplace_back(bareOne->name + " (" + d.name + ")", bareOne->argv, &bare, d.variables);
+                desktopTargets.push_back(t);
+                return t;
+            };
+            desktopRows.push_back({ &d, on(bareRows[1]), on(!labels.empty() ? bareRows[2] : nullptr), on(yad) });
+        }
+    }
     if (inSession) {
         add(sessionRows, floorName, { floorBinary }, &*desktop);
         add(sessionRows, "kalovin", { kalovin }, &*desktop);
@@ -580,10 +702,14 @@ int main(int argc, char **argv)
     // session's services warm up.
     for (Target &t : targets)
         t.bench->run(t, false, 0);
+    const auto onlyOnDesktop = [&](const Target &t) {
+        return std::find(desktopTargets.begin(), desktopTargets.end(), &t) != desktopTargets.end();
+    };
     for (int round = 0; round < runs; ++round) {
         for (std::size_t i = 0; i < targets.size(); ++i) {
             Target &t = targets[(i + static_cast<std::size_t>(round)) % targets.size()];
-            t.bench->run(t, true, 0);
+            if (round < desktopRuns || !onlyOnDesktop(t))
+                t.bench->run(t, true, 0);
         }
     }
     // The idle cost: kalovin and the floor on the bare display.
@@ -595,6 +721,18 @@ int main(int argc, char **argv)
     const Target &floor = targets[0];
     const Target &app = targets[1];
     if (runs > 0) {
+        // The variables, wrapped as the rest of the table.
+        std::string dropped, line = "every program runs with the caller's environment less";
+        for (const char *v : droppedVariables) {
+            const std::string name = std::string(v).substr(0, std::string(v).find('='));
+            if (line.size() + name.size() + 2 > 100) {
+                dropped += line + "\n";
+                line = "   ";
+            }
+            line += " " + name + (std::string(v).back() == '=' ? "" : "*");
+        }
+        std::printf("%s%s;\nand DISPLAY (a private Xvfb), LANG=C.UTF-8; each section says what it adds\n",
+            dropped.c_str(), line.c_str());
         bench::header();
         const double floorStart = bench::stats(floor.startMs).median;
         const double appStart = bench::stats(app.startMs).median;
@@ -605,27 +743,39 @@ int main(int argc, char **argv)
             met = met && appStart < 0.5 * yadMedian;
             target += ", < 0.5x yad (" + bench::number(0.5 * yadMedian) + " ms)";
         }
-        printRows("1. Start-up: exec to first frame (Xvfb, no window manager, LANG=C.UTF-8)", bareRows, target, met,
+        printRows("1. Start-up: exec to first frame (Xvfb, no window manager; nothing added)", bareRows, target, met,
             "<= 1.3x floor", bench::stats(app.rssMiB).median <= 1.3 * bench::stats(floor.rssMiB).median);
     }
-    if (sessionRows.size() > 2) {
-        const double appStart = bench::stats(sessionRows[1]->startMs).median;
-        const double textStart = bench::stats(sessionRows[2]->startMs).median;
-        printRows("1b. Start-up inside a desktop session's services (D-Bus session bus, AT-SPI bus, fcitx5)",
-            sessionRows, "<= 1.1x text floor", appStart <= 1.1 * textStart, "", false);
-    } else if (!sessionRows.empty()) {
-        printRows("1b. Start-up inside a desktop session's services (D-Bus session bus, AT-SPI bus, fcitx5)",
-            sessionRows, "", false, "", false);
+    if (!sessionRows.empty()) {
+        // What the session's environment has that the bare one has not.
+        const std::vector<std::string> plain = bareEnv(sessionXvfb->display());
+        std::vector<std::string> added;
+        for (const std::string &v : session->env()) {
+            if (std::find(plain.begin(), plain.end(), v) == plain.end())
+                added.push_back(v);
+        }
+        const std::string title
+            = "1b. Start-up inside a desktop session's services (D-Bus session bus, AT-SPI bus, fcitx5)\n    adds: "
+            + joined(added);
+        if (sessionRows.size() > 2) {
+            const double appStart = bench::stats(sessionRows[1]->startMs).median;
+            const double textStart = bench::stats(sessionRows[2]->startMs).median;
+            printRows(title.c_str(), sessionRows, "<= 1.1x text floor", appStart <= 1.1 * textStart, "", false);
+        } else {
+            printRows(title.c_str(), sessionRows, "", false, "", false);
+        }
     }
     if (!fontRows.empty()) {
-        char title[200];
+        char title[600];
         std::snprintf(title, sizeof title,
             "1c. Start-up with the fonts installed (%d faces) and with Debian's base fonts alone (%d, "
             "FONTCONFIG_FILE);\n"
-            "    'vs floor' here: to the same program with the base fonts",
-            installedFaces, baseFaces);
+            "    'vs floor' here: to the same program with the base fonts; the base fonts' rows add: %s",
+            installedFaces, baseFaces, baseFonts->variable().c_str());
         printFontRows(title, fontRows, baseFaces, installedFaces);
     }
+    if (!desktopRows.empty())
+        printDesktopRows(desktopRows, app, !labels.empty() ? bareRows[2] : nullptr, yad);
     if (idleRuns > 0) {
         char title[96];
         std::snprintf(title, sizeof title, "4. Idle cost: the shown window left alone for %g s", idleSeconds);

@@ -3,7 +3,8 @@
 # environment and this file adds nothing: its build type is None, and it
 # turns KALOVIN_DEB_BUILDFLAGS off). dpkg-buildflags with hardening=+all
 # gives the strong stack protector, _FORTIFY_SOURCE, relro and immediate
-# binding (PIE is the compiler's default on Debian). On top of that, through the same tool:
+# binding (PIE is the compiler's default on Debian). On top of that,
+# through the same tool:
 # - _FORTIFY_SOURCE=3, which also checks copies into buffers whose size is
 #   known only at run time (level 2 finds none to check in this program);
 # - stack-clash and control-flow protection, which bookworm's dpkg-buildflags

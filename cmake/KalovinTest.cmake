@@ -101,6 +101,11 @@ inline constexpr const char *handedOn[] = {
 ]=] @ONLY)
 add_library(kalovin_test_env INTERFACE)
 target_include_directories(kalovin_test_env INTERFACE ${CMAKE_BINARY_DIR}/generated)
+# The platform that answers the window's message boxes from a script
+# (tests/scriptedplatform.h), for the tests and the benchmarks.
+add_library(kalovin_scripted_platform INTERFACE)
+target_include_directories(kalovin_scripted_platform INTERFACE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(kalovin_scripted_platform INTERFACE kalovin_ui)
 
 # kalovin_test(NAME name COMMAND program [args ...] [ENVIRONMENT VAR=value ...])
 # add_test through test-env. A program that is a target of this build runs

@@ -13,12 +13,6 @@ namespace kalovin::ui {
 // task-bar hint), or says in one sentence why no display can be used.
 QString chooseDisplay();
 
-// Whether the Wayland compositor at WAYLAND_DISPLAY draws the windows'
-// frames when a program asks it to (it offers xdg-decoration, as kwin does);
-// false where it leaves them to the program (weston, mutter) or does not
-// answer. Windows draws every window's frame.
-bool compositorDrawsFrames();
-
 // X11 and Wayland: the folders Qt takes its platform plugins from, and
 // whether a plugin in them serves the platform `key` ("wayland", "xcb").
 QStringList platformPluginFolders();

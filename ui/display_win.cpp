@@ -5,6 +5,4 @@ namespace kalovin::ui {
 // Windows always has its desktop.
 QString chooseDisplay() { return {}; }
 
-bool compositorDrawsFrames() { return true; }
-
 } // namespace kalovin::ui

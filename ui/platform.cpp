@@ -1,6 +1,6 @@
 #include "platform.h"
 
-#include "frame.h"
+#include "ownframe.h"
 #include "window.h"
 
 #include <QAccessibleWidget>

@@ -6,10 +6,10 @@
 // test: "window-face FAMILY"; and once a message box is shown,
 // "box-face FAMILY" and "button TEXT drawable=0|1 beyond=0|1" (every letter
 // has a glyph in some face Qt knows; some letter is not in the window's face).
+#include "font.h"
 #include "form1.h"
 #include "platform.h"
 #include "startup.h"
-#include "style.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,15 +6,13 @@
 // added, and under a theme that sets a font of its own later.
 #include "checks.h"
 #include "child.h"
+#include "questions.h"
 #include "scenarios.h"
 #include "session.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace e2e;
@@ -27,9 +25,6 @@ private slots:
     void sameAsEveryFace();
 
 private:
-    struct Look {
-        Shot window, exitBox, copyBox;
-    };
     // What the reference says it draws with (allfaces.cpp).
     struct Report {
         QString windowFace, boxFace;
@@ -37,9 +32,7 @@ private:
         bool drawable = true, beyond = false;
     };
     static void prepareHome(const QString &home, const QString &setup);
-    static QString look(Session &run, Look *out);
     static Report report(const QString &output);
-    static void save(const Shot &shot, const QString &file);
 };
 
 using Setup = QString;
@@ -118,7 +111,7 @@ void E2eFonts::sameAsEveryFace()
         const QString started = reference.start(1, env);
         qputenv("KALOVIN_BINARY", program);
         QVERIFY2(started.isEmpty(), qPrintable(QStringLiteral("the reference: ") + started));
-        const QString why = look(reference, &want);
+        const QString why = lookWithQuestions(reference, &want);
         QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("the reference: ") + why));
         QVERIFY2(waitUntil([&] { return !report(reference.app.output()).buttons.isEmpty(); }),
             qPrintable(QStringLiteral("the reference described no box: ") + reference.app.output()));
@@ -150,33 +143,15 @@ void E2eFonts::sameAsEveryFace()
     const QString started = program.start(1, env);
     QVERIFY2(started.isEmpty(), qPrintable(started));
     Look have;
-    const QString why = look(program, &have);
+    const QString why = lookWithQuestions(program, &have);
     QVERIFY2(why.isEmpty(), qPrintable(why));
 
-    QStringList differences;
-    QString dir;
-    const struct {
-        const char *name;
-        const Shot &want, &have;
-    } views[] = { { "window", want.window, have.window }, { "exit question", want.exitBox, have.exitBox },
-        { "copy question", want.copyBox, have.copyBox } };
-    for (const auto &v : views) {
-        const QString d = difference(v.want, v.have, QLatin1String(v.name));
-        if (d.isEmpty())
-            continue;
-        differences << d;
-        if (dir.isEmpty())
-            dir = artifactsDir(QStringLiteral("fonts-")
-                + QString::fromLatin1(QTest::currentDataTag())
-                      .replace(QRegularExpression("[^A-Za-z0-9_.]+"), QStringLiteral("-")));
-        const QString name = QString::fromLatin1(v.name).replace(' ', '-');
-        save(v.want, QDir(dir).filePath(name + QStringLiteral("-every-face.png")));
-        save(v.have, QDir(dir).filePath(name + QStringLiteral("-kalovin.png")));
-    }
+    const QString differences
+        = lookDifferences(want, have, QStringLiteral("fonts"), QStringLiteral("every-face"), QStringLiteral("kalovin"));
     QVERIFY2(differences.isEmpty(),
         qPrintable(QStringLiteral("kalovin does not draw as Qt does with every face (buttons %1): ")
                        .arg(said.buttons.join(QStringLiteral(", ")))
-            + differences.join(QStringLiteral("; ")) + QStringLiteral(" (shots in ") + dir + ')'));
+            + differences));
 }
 
 // The user's own font settings, as a person keeps them in the home folder.
@@ -217,45 +192,6 @@ void E2eFonts::prepareHome(const QString &home, const QString &setup)
     }
 }
 
-// The window as started, and its two questions (Yes and No; OK and Cancel)
-// once painted, each answered with Escape.
-QString E2eFonts::look(Session &run, Look *out)
-{
-    out->window = run.settledClient();
-    const struct {
-        const char *button;
-        const QString &title;
-        Shot &shot;
-    } boxes[] = { { "Command2", exitTitle, out->exitBox }, { "Command1", copyTitle, out->copyBox } };
-    for (const auto &b : boxes) {
-        run.desk.click(run.centre(b.button));
-        TopLevel box;
-        if (!waitUntil([&] { return (box = run.desk.find(b.title)).id != 0; }))
-            return QStringLiteral("no box titled %1").arg(b.title);
-        // Painted: most of it one colour, neither the window's grey below
-        // it nor black.
-        const bool painted = waitUntil([&] {
-            const Shot s = run.desk.grab(box.geometry);
-            QHash<Rgb, int> counts;
-            for (Rgb p : s.pixels)
-                ++counts[p];
-            Rgb most = 0;
-            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-                if (it.value() > counts.value(most))
-                    most = it.key();
-            return most != grey && most != black && counts.value(most) * 2 > int(s.pixels.size());
-        });
-        if (!painted)
-            return QStringLiteral("the box %1 was never painted").arg(b.title);
-        b.shot = run.settled(box.geometry);
-        run.desk.focus(box.id);
-        run.desk.key("Escape");
-        if (const QString gone = run.expectBoxGone(b.title); !gone.isEmpty())
-            return gone;
-    }
-    return {};
-}
-
 E2eFonts::Report E2eFonts::report(const QString &output)
 {
     Report r;
@@ -272,15 +208,6 @@ E2eFonts::Report E2eFonts::report(const QString &output)
         }
     }
     return r;
-}
-
-void E2eFonts::save(const Shot &shot, const QString &file)
-{
-    QImage image(shot.rect.size(), QImage::Format_RGB32);
-    for (int y = 0; y < shot.rect.height(); ++y)
-        for (int x = 0; x < shot.rect.width(); ++x)
-            image.setPixel(x, y, 0xFF000000 | shot.at(shot.rect.x() + x, shot.rect.y() + y));
-    image.save(file);
 }
 
 E2E_MAIN(E2eFonts)

@@ -1,8 +1,7 @@
-// The face and the palette on Windows.
-#include "style.h"
+// The face on Windows.
+#include "font.h"
 
-#include <QApplication>
-#include <QStyle>
+#include <QStringList>
 
 namespace kalovin::ui {
 
@@ -18,12 +17,5 @@ QFont japaneseUiFont()
 }
 
 void prepareUiFont() { }
-
-void setPlatformPalette()
-{
-    // The light palette of a Linux desktop without a theme, so that the
-    // message boxes look the same on both too.
-    QApplication::setPalette(QApplication::style()->standardPalette());
-}
 
 } // namespace kalovin::ui

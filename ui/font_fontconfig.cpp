@@ -1,6 +1,7 @@
-// The face as fontconfig picks it, and the faces Qt is given to draw with;
-// the desktop's palette stands.
-#include "style.h"
+// The face as fontconfig picks it, and the faces Qt is given to draw with.
+#include "font.h"
+
+#include "fontconfig_narrow.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -8,8 +9,6 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QStringList>
-
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <future>
@@ -24,8 +23,7 @@ namespace kalovin::ui {
 
 namespace {
 
-const FcChar8 *fc(const char *s) { return reinterpret_cast<const FcChar8 *>(s); }
-const char *text(const FcChar8 *s) { return reinterpret_cast<const char *>(s); }
+using namespace fontconfig;
 
 // The first family name of a face, or empty.
 std::string familyOf(FcPattern *face)
@@ -70,42 +68,6 @@ FcPattern *familyNamed(const std::string &family)
     FcPattern *pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, fc(family.c_str()));
     return pattern;
-}
-
-// Sets looked up by a face's own strings, without a copy of each: the
-// passes below go over every face, some 2,600 on a desktop.
-using Files = std::set<std::string, std::less<>>;
-
-// A family name as fontconfig compares them, blanks and case aside, into key.
-void familyKeyInto(const char *name, std::string &key)
-{
-    key.clear();
-    for (const char *c = name; *c; ++c) {
-        if (*c != ' ')
-            key += *c >= 'A' && *c <= 'Z' ? char(*c - 'A' + 'a') : *c;
-    }
-}
-
-std::string familyKey(const char *name)
-{
-    std::string key;
-    familyKeyInto(name, key);
-    return key;
-}
-
-using Families = std::set<std::string, std::less<>>; // familyKey()s
-
-// f(face, file) for every face of the configuration that has a file.
-template <typename F> void forEachFace(FcConfig *config, F f)
-{
-    for (const FcSetName set : { FcSetSystem, FcSetApplication }) {
-        const FcFontSet *faces = FcConfigGetFonts(config, set);
-        for (int i = 0; faces && i < faces->nfont; ++i) {
-            FcChar8 *file = nullptr;
-            if (FcPatternGetString(faces->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
-                f(faces->fonts[i], text(file));
-        }
-    }
 }
 
 // Whether one of the face's family names is among the families.
@@ -214,95 +176,9 @@ std::string defaultLanguage()
     return lang;
 }
 
-// A string as XML character data.
-std::string xmlText(const std::string &s)
-{
-    std::string out;
-    for (const char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // The default configuration's rules (the user's included), with no faces
 // read yet: the narrow configuration's start.
 FcConfig *rules() { return FcInitLoadConfig(); }
-
-// A face as a file and its index in it.
-std::string faceId(FcPattern *face, const char *file)
-{
-    int index = 0;
-    FcPatternGetInteger(face, FC_INDEX, 0, &index);
-    return std::string(file) + '\n' + std::to_string(index);
-}
-
-// Narrows a configuration of rules() to every face of `files` as `full`
-// lists them, and gives the files of the faces it then lists; none where it
-// would lose one of them or hold one of those files' faces otherwise than
-// `full` does (then it is not to be used). The faces are named by family,
-// not by file: fontconfig takes a <glob> for a file name relative to the
-// working directory (2.15 makes "*" "/cwd/*"; 2.17, started in "/", makes
-// "/usr/x" "usr/x", which matches no file), so a set of faces kept by globs
-// comes out empty or whole depending on where the program was started.
-// Globs only leave out the folders that hold none of the files, so that
-// their caches are not read: one that fontconfig turns into another leaves
-// a folder read, no more.
-Files narrow(FcConfig *config, FcConfig *full, const Files &files)
-{
-    Families families; // every family of every face of the files
-    std::set<std::string> faces; // those faces
-    forEachFace(full, [&](FcPattern *face, const char *file) {
-        if (!files.count(file))
-            return;
-        faces.insert(faceId(face, file));
-        FcChar8 *name = nullptr;
-        for (int k = 0; FcPatternGetString(face, FC_FAMILY, k, &name) == FcResultMatch; ++k)
-            families.insert(familyKey(text(name)));
-    });
-    std::set<std::string> folders; // those on the way to the files
-    for (const std::string &file : files) {
-        for (std::size_t slash = file.rfind('/'); slash != std::string::npos && slash > 0;
-             slash = file.rfind('/', slash - 1))
-            folders.insert(file.substr(0, slash));
-    }
-    std::string xml = "<fontconfig><selectfont><rejectfont>";
-    if (FcStrList *dirs = FcConfigGetFontDirs(full)) {
-        while (const FcChar8 *dir = FcStrListNext(dirs)) {
-            const std::string folder = text(dir);
-            // A glob's * and ? would match other folders too.
-            if (!folders.count(folder) && folder.find_first_of("*?") == std::string::npos)
-                xml += "<glob>" + xmlText(folder) + "</glob>";
-        }
-        FcStrListDone(dirs);
-    }
-    // An empty pattern matches every face: all but the families' go.
-    xml += "<pattern/></rejectfont><acceptfont>";
-    for (const std::string &family : families)
-        xml += "<pattern><patelt name=\"family\"><string>" + xmlText(family) + "</string></patelt></pattern>";
-    xml += "</acceptfont></selectfont></fontconfig>";
-    Files kept;
-    if (!FcConfigParseAndLoadFromMemory(config, fc(xml.c_str()), FcTrue) || !FcConfigBuildFonts(config))
-        return kept;
-    std::size_t same = 0; // of the files' faces
-    bool other = false;
-    forEachFace(config, [&](FcPattern *face, const char *file) {
-        if (files.count(file)) {
-            if (faces.count(faceId(face, file)))
-                ++same;
-            else
-                other = true;
-        }
-        kept.insert(file);
-    });
-    if (other || same != faces.size())
-        kept.clear();
-    return kept;
-}
 
 // The faces Qt draws a font with: the family fontconfig matches to the
 // request and, for each of the user's languages and for the kana of the
@@ -511,7 +387,5 @@ QFont japaneseUiFont()
     }();
     return QFont(family.isEmpty() ? QStringLiteral("sans-serif") : family, 9);
 }
-
-void setPlatformPalette() { }
 
 } // namespace kalovin::ui

@@ -1,6 +1,6 @@
-#include "frame.h"
+#include "ownframe.h"
 
-#include "display.h"
+#include "wayland.h"
 
 #include <QApplication>
 #include <QEvent>
