@@ -33,7 +33,8 @@ test-desktop:
 	@scripts/test-desktop
 
 # `make run` and `make test` in a fresh minimal root of another Debian
-# release, and the package installed in a second one (scripts/test-debian):
+# release, and the source package built, linted, tested with autopkgtest
+# and piuparts in fresh copies of it (scripts/test-debian):
 # RELEASE=bookworm, trixie (the default) or forky; ORDER=test-run for
 # `make test` first.
 RELEASE ?= trixie
@@ -45,9 +46,10 @@ test-debian:
 screenshot: build
 	@scripts/xvfb-shot docs/screenshot.png $(BUILD)/kalovin
 
-# `make package ARCH=arm64`: the arm64 package, cross-built in a Debian root
-# of its own (scripts/arm64); `make test-arm64` builds it and tests it under
-# qemu-user.
+# `make package`: dpkg-buildpackage's .deb (scripts/package);
+# `make package ARCH=arm64`: the arm64 package, cross-built with
+# dpkg-buildpackage -a arm64 in a Debian root of its own (scripts/arm64);
+# `make test-arm64` builds it and tests it under qemu-user.
 package bench fuzz soak asan:
 	@scripts/$@
 

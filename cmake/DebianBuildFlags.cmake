@@ -1,7 +1,10 @@
-# Release builds (make package, make bench) are hardened with Debian's build
-# flags: dpkg-buildflags with hardening=+all gives the strong stack protector,
-# _FORTIFY_SOURCE, relro and immediate binding (PIE is the compiler's default
-# on Debian). On top of that, through the same tool:
+# Release builds (make bench) are hardened with Debian's build flags, as the
+# Debian package is (debian/rules, where dh hands them to CMake through the
+# environment and this file adds nothing: its build type is None, and it
+# turns KALOVIN_DEB_BUILDFLAGS off). dpkg-buildflags with hardening=+all
+# gives the strong stack protector, _FORTIFY_SOURCE, relro and immediate
+# binding (PIE is the compiler's default on Debian). On top of that,
+# through the same tool:
 # - _FORTIFY_SOURCE=3, which also checks copies into buffers whose size is
 #   known only at run time (level 2 finds none to check in this program);
 # - stack-clash and control-flow protection, which bookworm's dpkg-buildflags

@@ -19,8 +19,8 @@ explain() {
     diff <(strings -a "$x") <(strings -a "$y") | head -n 20 | sed 's/^/  /'
     # Which sections the differing bytes lie in: beyond the build ID, which
     # differs wherever anything does, they say what differs.
-    local names=() starts=() sizes=() name type addr off size rest
-    while read -r name type addr off size rest; do
+    local names=() starts=() sizes=() name type off size rest
+    while read -r name type _ off size rest; do
       [ "$type" != NOBITS ] || continue
       [[ $off =~ ^[0-9a-f]+$ && $size =~ ^[0-9a-f]+$ ]] || continue
       names+=("$name") starts+=($((16#$off))) sizes+=($((16#$size)))
@@ -52,8 +52,10 @@ if [ "$listing_a" != "$listing_b" ]; then
   echo "the .deb's members differ:"
   diff <(echo "$listing_a") <(echo "$listing_b") | sed 's/^/  /'
 fi
-(cd "$work/a" && ar x "$(realpath "$a")") && (cd "$work/b" && ar x "$(realpath "$b")") ||
-  { echo "cannot unpack the .debs"; exit 1; }
+if ! (cd "$work/a" && ar x "$(realpath "$a")") || ! (cd "$work/b" && ar x "$(realpath "$b")"); then
+  echo "cannot unpack the .debs"
+  exit 1
+fi
 
 # The data first: where it differs, the control's md5sums differ only as
 # its consequence.
@@ -82,7 +84,7 @@ for member in $(ar t "$a" | sort -r); do
   fi
   while read -r path; do
     x=$work/a.$member/$path y=$work/b.$member/$path
-    [ -f "$x" ] && [ ! -L "$x" ] || continue
+    if [ ! -f "$x" ] || [ -L "$x" ]; then continue; fi
     if ! cmp -s "$x" "$y"; then
       echo "first differing file: $path"
       explain "$x" "$y"

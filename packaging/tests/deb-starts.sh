@@ -49,8 +49,9 @@ cleanup() {
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
-# shellcheck source=scripts/xvfb.sh
+# shellcheck source=scripts/xvfb.sh disable=SC1091 # followed with shellcheck -x
 . "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_display=
 start_xvfb "$work" || fail "no X server"
 export DISPLAY=$xvfb_display
 

@@ -25,7 +25,7 @@ every_compile() {
   [ -f "$commands" ] || fail "no $commands to check $1 in"
   total=$(grep -c '"command":' "$commands")
   with=$(grep '"command":' "$commands" | grep -c -- "$1" || true)
-  [ "$total" -gt 0 ] && [ "$with" -eq "$total" ] || fail "$1 in $with of $total compiles of $tree"
+  if [ "$total" -eq 0 ] || [ "$with" -ne "$total" ]; then fail "$1 in $with of $total compiles of $tree"; fi
   echo "$1 in all $total compiles of the package's tree"
 }
 # Branch protection (PAC/BTI) exists on arm64 only; amd64's counterpart is

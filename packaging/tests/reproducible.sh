@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# reproducible.sh DEB SOURCE WORKDIR [CMAKE_ARG...]
-# The package is reproducible: DEB was built from SOURCE by build-deb.sh;
+# reproducible.sh DEB SOURCE WORKDIR [DPKG-BUILDPACKAGE-OPTION...]
+# The package is reproducible: DEB (and its -dbgsym beside it) was built
+# from SOURCE by build-deb.sh;
 # this builds it a second time from a copy of SOURCE in another directory
 # (files of other mtimes, a build tree of another path), later, under another
 # time zone, locale and umask, and wants the same bytes. Where they differ it
@@ -48,13 +49,22 @@ for dir in "$src" "$copy" "$work" "$(dirname "$(dirname "$deb")")"; do
   fi
 done
 
-sum1=$(sha256sum <"$deb" | cut -d' ' -f1)
-sum2=$(sha256sum <"$second" | cut -d' ' -f1)
-echo "first:  $sum1  $deb"
-echo "second: $sum2  $second"
-if [ "$sum1" = "$sum2" ]; then
-  echo "PASS: both builds gave the same .deb"
-  exit 0
-fi
-"$here/deb-compare.sh" "$deb" "$second" "$work/compare" >&2 || true
-fail "the two builds differ (both kept: $deb, $second)"
+# The program's package, then its debug symbols' (whose DWARF holds the
+# build's paths where any are left).
+dbgsym=$(dirname "$deb")/$(basename "$deb" | sed 's/^kalovin_/kalovin-dbgsym_/')
+pairs=("$deb" "$second")
+[ ! -f "$dbgsym" ] || pairs+=("$dbgsym" "$work/out/$(basename "$dbgsym")")
+differ=()
+for ((i = 0; i < ${#pairs[@]}; i += 2)); do
+  one=${pairs[i]} two=${pairs[i + 1]}
+  [ -f "$two" ] || fail "the second build made no $(basename "$two")"
+  sum1=$(sha256sum <"$one" | cut -d' ' -f1)
+  sum2=$(sha256sum <"$two" | cut -d' ' -f1)
+  echo "first:  $sum1  $one"
+  echo "second: $sum2  $two"
+  [ "$sum1" = "$sum2" ] && continue
+  "$here/deb-compare.sh" "$one" "$two" "$work/compare-$i" >&2 || true
+  differ+=("$(basename "$one")")
+done
+[ ${#differ[@]} -eq 0 ] || fail "the two builds differ: ${differ[*]} (all kept: $(dirname "$deb"), $work/out)"
+echo "PASS: both builds gave the same packages"

@@ -199,14 +199,15 @@ private slots:
             qPrintable(keys.filter("release").join(", ")));
     }
 
-    // MIT wherever the licence is named: the metainfo, and the copyright file
-    // in Debian's machine-readable form (where MIT is called Expat), whose
+    // MIT wherever the licence is named: the metainfo, and the package's
+    // copyright file (debian/copyright, which dh_installdocs installs) in
+    // Debian's machine-readable form (where MIT is called Expat), whose
     // licence text is that of LICENSE word for word.
     void licence()
     {
         QCOMPARE(metainfo().value("project_license"), QStringLiteral("MIT"));
 
-        QFile f(installed("share/doc/kalovin/copyright"));
+        QFile f(QStringLiteral(KALOVIN_SOURCE_DIR "/debian/copyright"));
         QVERIFY2(f.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(f.fileName()));
         const QString copyright = QString::fromUtf8(f.readAll());
         QVERIFY2(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"),
