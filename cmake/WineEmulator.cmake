@@ -19,10 +19,13 @@ foreach(dll KALOVIN_LIBSTDCXX_DLL KALOVIN_LIBGCC_DLL KALOVIN_WINPTHREAD_DLL)
         message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know ${${dll}}")
     endif()
 endforeach()
-get_filename_component(gcc_dll_dir ${KALOVIN_LIBSTDCXX_DLL} DIRECTORY)
-get_filename_component(pthread_dll_dir ${KALOVIN_WINPTHREAD_DLL} DIRECTORY)
+# A copy in the build tree: the tree is built in the Windows build root
+# (scripts/windows-root) and its tests run on this machine, which may have
+# another compiler.
+set(KALOVIN_RUNTIME_DLLS ${CMAKE_BINARY_DIR}/runtime-dlls)
+file(COPY ${KALOVIN_LIBSTDCXX_DLL} ${KALOVIN_LIBGCC_DLL} ${KALOVIN_WINPTHREAD_DLL} DESTINATION ${KALOVIN_RUNTIME_DLLS})
 get_filename_component(qt_prefix ${QT6_INSTALL_PREFIX} ABSOLUTE)
-set(KALOVIN_WINE_DLL_PATH "Z:${qt_prefix}/bin;Z:${gcc_dll_dir};Z:${pthread_dll_dir}")
+set(KALOVIN_WINE_DLL_PATH "Z:${qt_prefix}/bin;Z:${KALOVIN_RUNTIME_DLLS}")
 
 # Fonts for the offscreen platform, which on Windows reads a font directory
 # instead of asking the system: the Japanese face and Wine's Tahoma.

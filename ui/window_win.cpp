@@ -16,6 +16,9 @@ namespace {
 // frame; an owner that is never shown keeps the dialog frame. Qt sets the
 // owner from the transient parent each time it shows the window.
 class TaskbarOwner final : public QObject {
+    // findChild<TaskbarOwner *> matches by meta-object: without one of its
+    // own any QObject child would match (Qt 6.8 refuses to compile that).
+    Q_OBJECT
 public:
     explicit TaskbarOwner(QWindow *window)
         : QObject(window)
@@ -69,3 +72,5 @@ void flushDisplay() { }
 Qt::WindowFlags fixedFrameFlags() { return Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint; }
 
 } // namespace kalovin::ui
+
+#include "window_win.moc"

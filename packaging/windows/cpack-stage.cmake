@@ -48,8 +48,12 @@ if(CPACK_GENERATOR STREQUAL "NSIS64")
     # what it holds.
     list(SORT folders ORDER DESCENDING)
     set(CPACK_NSIS_DELETE_FILES "")
+    # The same files, each checked before an install or uninstall begins
+    # (NSIS.template.in, WaitUntilFree).
+    set(CPACK_KALOVIN_FILES_FREE "")
     foreach(name IN LISTS files)
         string(APPEND CPACK_NSIS_DELETE_FILES "  Delete \"$INSTDIR\\${name}\"\n")
+        string(APPEND CPACK_KALOVIN_FILES_FREE "    !insertmacro FILE_FREE \"$INSTDIR\\${name}\"\n")
     endforeach()
     set(CPACK_NSIS_DELETE_DIRECTORIES "")
     foreach(name IN LISTS folders)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""licence-check.py ZIP SOURCE_ARCHIVE
+"""licence-check.py ZIP SOURCE_ARCHIVE [ROOT]
 
 The licence notes of the Windows zip (licences/README-licences.txt) hold
 against what the zip holds:
@@ -14,6 +14,8 @@ against what the zip holds:
     "Files:" field of that file;
   - every /usr/share/common-licenses/NAME that a shipped copyright file
     names is there as common-licenses\\NAME.txt, with this machine's text.
+"This machine" is the Debian system under ROOT (default /), the one that
+built the zip (scripts/windows-root path).
 Prints each fault and exits 1 where there is one."""
 import glob
 import hashlib
@@ -24,6 +26,9 @@ import sys
 import zipfile
 
 zip_path, source_archive = sys.argv[1:3]
+root = sys.argv[3] if len(sys.argv) > 3 else "/"
+def on_root(path):
+    return os.path.join(root, path.lstrip("/"))
 faults = []
 z = zipfile.ZipFile(zip_path)
 names = z.namelist()
@@ -54,18 +59,28 @@ for named in sorted(set(re.findall(r"\b((?:[\w.-]+\\)+[\w.+-]+\.txt)\b", notes))
     if "licences/" + named.replace("\\", "/") not in members:
         faults.append(f"the notes name {named}, which is not in licences/")
 
+def on_root_link(path):
+    """path under root, its links followed inside root."""
+    full = on_root(path)
+    for _ in range(8):
+        if not os.path.islink(full):
+            break
+        target = os.readlink(full)
+        full = on_root(target) if target.startswith("/") else os.path.join(os.path.dirname(full), target)
+    return full
+
 # The copyright files and the packages they are said to come from.
 def debian_copyright_owners(text):
     """The binary packages whose copyright file on this machine is text, and their sources."""
     digest = hashlib.sha256(text).hexdigest()
     owners = set()
-    for path in glob.glob("/usr/share/doc/*/copyright"):
+    for path in glob.glob(on_root("/usr/share/doc/*/copyright")):
         with open(path, "rb") as f:
             if hashlib.sha256(f.read()).hexdigest() != digest:
                 continue
         owner = os.path.basename(os.path.dirname(os.path.realpath(path)))
         owners.add(owner)
-        source = subprocess.run(["dpkg-query", "-W", "-f=${source:Package}", owner],
+        source = subprocess.run(["dpkg-query", f"--admindir={on_root('/var/lib/dpkg')}", "-W", "-f=${source:Package}", owner],
                                 capture_output=True, text=True).stdout.strip()
         if source:
             owners.add(source)
@@ -112,7 +127,7 @@ for m in sorted(members):
         if shipped not in members:
             faults.append(f"{m} names /usr/share/common-licenses/{name}; {shipped} is not there")
             continue
-        with open(f"/usr/share/common-licenses/{name}", "rb") as f:
+        with open(on_root_link(f"/usr/share/common-licenses/{name}"), "rb") as f:
             if z.read(f"{top}/{shipped}") != f.read():
                 faults.append(f"{shipped} is not the text of /usr/share/common-licenses/{name}")
 

@@ -139,6 +139,8 @@ private slots:
                                       << QStringLiteral("PerMonitorV2,PerMonitor");
         QTest::newRow("activeCodePage") << QStringLiteral("http://schemas.microsoft.com/SMI/2019/WindowsSettings")
                                         << QStringLiteral("activeCodePage") << QString() << QStringLiteral("UTF-8");
+        QTest::newRow("longPathAware") << QStringLiteral("http://schemas.microsoft.com/SMI/2016/WindowsSettings")
+                                       << QStringLiteral("longPathAware") << QString() << QStringLiteral("true");
     }
 
     void manifest()
