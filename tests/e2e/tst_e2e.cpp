@@ -722,9 +722,8 @@ void E2e::windowManager()
         // of the restore, the window asks for it once more.
         QVERIFY2(waitUntil([&] { return d.focused() == w; }), "the window did not get the focus back on its restore");
         d.dropFocus();
-        QVERIFY2(waitUntil([&] { return d.focused() == w; }),
-            qPrintable(QStringLiteral("the focus taken from the window just after its restore stays on 0x%1")
-                           .arg(d.focused(), 0, 16)));
+        const QString stays = QStringLiteral("the focus taken from the window just after its restore stays on 0x%1");
+        QVERIFY2(waitUntil([&] { return d.focused() == w; }), qPrintable(stays.arg(d.focused(), 0, 16)));
     }
     CHECK(expectClient(designed, "minimising it"));
     QVERIFY2(waitUntil([&] { return s->preview() == black && d.pixel(s->origin + QPoint(3, 3)) == grey; }),

@@ -491,10 +491,9 @@ void E2ePlatform::waylandCompositorActions()
     const QString started = startOnNestedWeston(desk, weston, client, runtime.path());
     QVERIFY2(started.isEmpty(), qPrintable(started));
     Program &app = client.app;
-    const QDir artifacts(artifactsDir(QStringLiteral("waylandCompositorActions-")
-        + QString::fromLatin1(QTest::currentDataTag())
-              .section(QLatin1Char(','), 0, 0)
-              .replace(QLatin1Char(' '), QLatin1Char('-'))));
+    const QString row = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0);
+    const QDir artifacts(artifactsDir(
+        QStringLiteral("waylandCompositorActions-") + QString(row).replace(QLatin1Char(' '), QLatin1Char('-'))));
     const auto keepLog = qScopeGuard([&] {
         if (QTest::currentTestFailed()) {
             QFile::copy(app.log, artifacts.filePath(QStringLiteral("kalovin.log")));
@@ -693,9 +692,9 @@ void E2ePlatform::swayActions()
             exchange << line.trimmed();
     }
     const QSize geometry = rectangle(last(log, QStringLiteral("set_window_geometry"))).size();
-    QVERIFY2(geometry == design,
-        qPrintable(QStringLiteral("the window geometry is %1, not %2: %3")
-                       .arg(sizeText(geometry), sizeText(design), exchange.mid(exchange.size() - 14).join(u'\n'))));
+    const QString tail = exchange.mid(exchange.size() - 14).join(u'\n');
+    const QString wrong = QStringLiteral("the window geometry is %1, not %2: %3");
+    QVERIFY2(geometry == design, qPrintable(wrong.arg(sizeText(geometry), sizeText(design), tail)));
     const QJsonObject window = swayWindow(sway.tree(), mainTitle);
     QVERIFY2(!window.value(QLatin1String("fullscreen_mode")).toInt(),
         qPrintable(QString::fromUtf8(QJsonDocument(window).toJson(QJsonDocument::Compact))));
