@@ -86,13 +86,12 @@ void keepNormalState(QWidget *window)
         window->show();
         window->activateWindow();
         // xfwm4 may still hand the focus on from the window it minimised once
-        // the window is back: the first time the focus leaves it within a
-        // second, it is asked for once more.
+        // the window is back: whenever the focus leaves it within a second,
+        // it is asked for once more (the manager may do so twice).
         auto *watch = new QObject(window);
-        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, watch, [window, watch](QWindow *now) {
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, watch, [window](QWindow *now) {
             if (now)
                 return;
-            watch->deleteLater();
             window->activateWindow();
         });
         QTimer::singleShot(1000, watch, [watch] { watch->deleteLater(); });

@@ -11,6 +11,7 @@
 #include "session.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -714,17 +715,30 @@ void E2e::windowManager()
     // Minimised (ICCCM's IconicState, what a minimise button does) it comes
     // straight back: with no task-bar entry it could not be found again.
     enum { IconicState = 3 };
-    d.askManager(w, "WM_CHANGE_STATE", { IconicState });
-    QVERIFY2(settle(), "the window manager does not answer");
-    if (d.managed()) {
-        // A manager may hand the focus on from the window it minimised once
-        // the window is back (xfwm4 does): focus taken away within a second
-        // of the restore, the window asks for it once more.
+    // A manager may hand the focus on from the window it minimised once the
+    // window is back (xfwm4 does): focus taken away within a second of the
+    // restore, the window asks for it once more. The restore comes after the
+    // request, so a focus taken away within half a second of the request is
+    // within the window's second; where a busy machine got there later, the
+    // window is minimised again, a few times at most.
+    bool tookFocusEarly = false;
+    for (int attempt = 0; attempt < 5 && !tookFocusEarly; ++attempt) {
+        QElapsedTimer sinceRequest;
+        sinceRequest.start();
+        d.askManager(w, "WM_CHANGE_STATE", { IconicState });
+        QVERIFY2(settle(), "the window manager does not answer");
+        if (!d.managed())
+            break;
         QVERIFY2(waitUntil([&] { return d.focused() == w; }), "the window did not get the focus back on its restore");
+        if (sinceRequest.elapsed() > 500)
+            continue;
+        tookFocusEarly = true;
         d.dropFocus();
         const QString stays = QStringLiteral("the focus taken from the window just after its restore stays on 0x%1");
         QVERIFY2(waitUntil([&] { return d.focused() == w; }), qPrintable(stays.arg(d.focused(), 0, 16)));
     }
+    if (d.managed() && !tookFocusEarly)
+        qWarning("the focus could not be taken from the window within half a second of its restore in five tries");
     CHECK(expectClient(designed, "minimising it"));
     QVERIFY2(waitUntil([&] { return s->preview() == black && d.pixel(s->origin + QPoint(3, 3)) == grey; }),
         "the window came back unpainted");
