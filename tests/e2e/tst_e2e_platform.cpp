@@ -180,6 +180,32 @@ int keyboardSurface(const QString &log)
     return surface;
 }
 
+// The modifiers held down as the compositor last told kalovin (the second
+// argument of wl_keyboard.modifiers, a mask); -1 before it has told any.
+int modifiersDown(const QString &log)
+{
+    int down = -1;
+    for (const Request &e : events(log)) {
+        if (e.interfaceName == QLatin1String("wl_keyboard") && e.name == QLatin1String("modifiers"))
+            down = integers(e.arguments).value(1, -1);
+    }
+    return down;
+}
+
+// The last events kalovin was sent, without libwayland's time stamps: short
+// enough for a failure message, which Qt Test cuts at about a thousand
+// characters (the end of a longer log would not show).
+QString lastEvents(const QString &log, int count = 12)
+{
+    const QList<Request> all = events(log);
+    QStringList said;
+    for (qsizetype i = qMax<qsizetype>(0, all.size() - count); i < all.size(); ++i) {
+        const Request &e = all[i];
+        said << QStringLiteral("%1#%2.%3(%4)").arg(e.interfaceName).arg(e.id).arg(e.name, e.arguments);
+    }
+    return said.join(QLatin1String("; "));
+}
+
 // Waits until the compositor and the program have settled: kalovin's log
 // (every message either way) stands still for 300 ms, or it has ended.
 bool settled(const Program &app)
@@ -539,21 +565,37 @@ void E2ePlatform::waylandCompositorActions()
         desk.key(keys.toLatin1().constData());
     } else {
         // From inside the window's bottom-right corner, 80 px further out,
-        // Super held.
+        // Super held. Each step waits until weston has taken the one before,
+        // as kalovin hears of it: weston sends a configure only once it has
+        // handled all the input it read in one go, and a busy weston that
+        // reads the press and the release together has ended the resize by
+        // then, and sends none.
         const QPoint corner = origin + QPoint(framed.width() - 20, framed.height() - 20);
-        desk.move(corner);
+        QVERIFY2(pointTo(desk, app, preview + QPoint(1, 1), corner, &place) && place.surface == mainSurface
+                && originOf(place, corner) == origin,
+            qPrintable(
+                QStringLiteral("kalovin did not hear the pointer reach its corner: ") + lastEvents(app.output())));
         desk.keyDown("super");
+        QVERIFY2(waitUntil([&] { return modifiersDown(app.output()) > 0 || !app.running(); }),
+            qPrintable(QStringLiteral("weston never told kalovin that Super is down: ") + lastEvents(app.output())));
         desk.press(3);
+        QVERIFY2(waitUntil([&] { return configures() > configured || !app.running(); }),
+            qPrintable(
+                QStringLiteral("weston started no resize on Super and the right button: ") + lastEvents(app.output())));
         for (int step = 1; step <= 8; ++step)
             desk.move(corner + QPoint(10 * step, 10 * step));
         desk.release(3);
         desk.keyUp("super");
+        // Super let go reaches weston after the release, so weston has read
+        // the release once it says so.
+        QVERIFY2(waitUntil([&] { return modifiersDown(app.output()) == 0 || !app.running(); }),
+            qPrintable(QStringLiteral("weston never told kalovin that Super is up: ") + lastEvents(app.output())));
         desk.move(preview);
     }
     // weston asks for the new state; the program answers it, and weston
     // answers that, until neither has more to say.
     QVERIFY2(waitUntil([&] { return configures() > configured || !app.running(); }),
-        qPrintable(QStringLiteral("weston sent no configure: ") + app.output().right(1500)));
+        qPrintable(QStringLiteral("weston sent no configure: ") + lastEvents(app.output())));
     QVERIFY(settled(app));
     // The screen as it is now, before the pointer moves again (a move over
     // the window has it paint, which would hide a state left unapplied).
