@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QThread>
 
 // Xlib's macros (None, Bool, Status, KeyPress ...) clash with Qt's names:
@@ -66,6 +67,18 @@ int Shot::count(Rgb colour) const { return int(std::count(pixels.begin(), pixels
 int Shot::count(const std::function<bool(Rgb)> &match) const
 {
     return int(std::count_if(pixels.begin(), pixels.end(), match));
+}
+
+Rgb Shot::mostCommon() const
+{
+    QHash<Rgb, int> counts;
+    for (Rgb p : pixels)
+        ++counts[p];
+    Rgb most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(most))
+            most = it.key();
+    return most;
 }
 
 namespace {

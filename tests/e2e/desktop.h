@@ -59,6 +59,8 @@ struct Shot {
     Rgb at(QPoint p) const { return at(p.x(), p.y()); }
     int count(Rgb colour) const;
     int count(const std::function<bool(Rgb)> &match) const;
+    // The colour of most pixels (a window's background once painted).
+    Rgb mostCommon() const;
     bool operator==(const Shot &o) const { return rect == o.rect && pixels == o.pixels; }
 };
 

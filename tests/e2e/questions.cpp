@@ -5,7 +5,6 @@
 #include "session.h"
 
 #include <QDir>
-#include <QHash>
 #include <QImage>
 #include <QRegularExpression>
 #include <QStringList>
@@ -30,14 +29,8 @@ QString lookWithQuestions(Session &run, Look *out)
         // it nor black.
         const bool painted = waitUntil([&] {
             const Shot s = run.desk.grab(box.geometry);
-            QHash<Rgb, int> counts;
-            for (Rgb p : s.pixels)
-                ++counts[p];
-            Rgb most = 0;
-            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-                if (it.value() > counts.value(most))
-                    most = it.key();
-            return most != grey && most != black && counts.value(most) * 2 > int(s.pixels.size());
+            const Rgb most = s.mostCommon();
+            return most != grey && most != black && s.count(most) * 2 > int(s.pixels.size());
         });
         if (!painted)
             return QStringLiteral("the box %1 was never painted").arg(b.title);

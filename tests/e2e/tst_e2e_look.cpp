@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QImage>
 #include <QTest>
 
@@ -300,15 +299,9 @@ QString E2eLook::look(Session &run, Look *out)
     // Its background: the colour of most of its pixels once painted.
     waitUntil([&] {
         const Shot s = run.settled(box.geometry);
-        QHash<Rgb, int> counts;
-        for (Rgb p : s.pixels)
-            ++counts[p];
-        Rgb most = 0;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            if (it.value() > counts.value(most))
-                most = it.key();
+        const Rgb most = s.mostCommon();
         out->boxLevel = level(most);
-        return counts.value(most) * 2 > int(s.pixels.size());
+        return s.count(most) * 2 > int(s.pixels.size());
     });
     d.focus(box.id);
     d.key("Tab");
