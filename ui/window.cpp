@@ -33,12 +33,17 @@ public:
         : QObject(window)
         , window_(window)
     {
+        holding_.setSingleShot(true);
+        holding_.setInterval(1000);
+        connect(&holding_, &QTimer::timeout, this, [this] { release(); });
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::WindowStateChange)
+        if (event->type() == QEvent::WindowStateChange) {
+            holdMaximised(static_cast<QWindow *>(watched));
             window_->update();
+        }
         // Either may come first: the size of the full screen can reach the
         // window before the state that ends it.
         if ((event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize)
@@ -54,6 +59,35 @@ public:
     }
 
 private:
+    // A compositor that maximises a window of fixed size (weston) requires
+    // the configured size at the next commit, and ends the connection on any
+    // other (a Wayland compositor; an X11 window manager asks nothing of the
+    // kind). Where Qt has acknowledged the state at the window's own size
+    // (Qt 6.4), nothing may be committed until another configure is
+    // acknowledged, and asking to be unmaximised brings none: weston answers
+    // only a change from the state last committed. Full screen is such a
+    // change, and allows a smaller window; keepNormalState() then ends it.
+    // Painting is held until the compositor has answered, a second at most.
+    void holdMaximised(QWindow *handle)
+    {
+        const QSize own = window_->minimumSize();
+        const bool maximisedAtOwnSize = QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
+            && own == window_->maximumSize() && handle->windowStates() & Qt::WindowMaximized && handle->size() == own;
+        if (maximisedAtOwnSize && !holding_.isActive()) {
+            window_->setUpdatesEnabled(false);
+            holding_.start();
+            handle->setWindowStates((handle->windowStates() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
+        } else if (holding_.isActive() && !(handle->windowStates() & Qt::WindowMaximized)) {
+            release();
+        }
+    }
+
+    void release()
+    {
+        holding_.stop();
+        window_->setUpdatesEnabled(true);
+    }
+
     // Whether the window is as it should be: its own size, or any size where
     // it is not fixed or must keep to the compositor's.
     bool keepsToSize(const QWindow *handle) const
@@ -64,6 +98,7 @@ private:
     }
 
     QWidget *window_;
+    QTimer holding_;
 };
 
 } // namespace

@@ -32,7 +32,7 @@ QString Session::start(double factor, const Variables &extra, const QStringList 
 
     if (!waitUntil([&] { return (window = desk.find(mainTitle).id) != 0; }))
         return QStringLiteral("no window titled %1 was mapped; the end of its output: %2")
-            .arg(mainTitle, app.output().right(1500));
+            .arg(mainTitle, app.output().right(900));
     origin = desk.clientGeometry(window).topLeft();
     // Painted: the window's grey and the preview's black are on the screen.
     if (!waitUntil([&] { return desk.pixel(point({ 3, 3 })) == grey && preview() == black; }))

@@ -300,7 +300,7 @@ void E2ePlatform::wayland()
     if (!shown)
         QFile::copy(app.log, QDir(artifactsDir(QStringLiteral("wayland"))).filePath(QStringLiteral("kalovin.log")));
     QVERIFY2(shown,
-        qPrintable(QStringLiteral("no titled, painted window on Wayland; the end of the output: ") + log.right(1500)));
+        qPrintable(QStringLiteral("no titled, painted window on Wayland; the end of the output: ") + log.right(900)));
     QCOMPARE(requests(log, QStringLiteral("set_title")).last(), QStringLiteral("\"%1\"").arg(mainTitle));
 
     // The desktop finds the menu entry, and its icon, by this name.
@@ -312,7 +312,7 @@ void E2ePlatform::wayland()
     const QRect content = opaqueRegion(log);
     const QStringList geometries = requests(log, QStringLiteral("set_window_geometry"));
     QVERIFY2(!content.isEmpty() && !geometries.isEmpty(),
-        qPrintable(QStringLiteral("no opaque region or no window geometry sent: ") + log.right(1500)));
+        qPrintable(QStringLiteral("no opaque region or no window geometry sent: ") + log.right(900)));
     const QRect window = rectangle(geometries.last());
     QCOMPARE(content.size(), QSize(452, 309).grownBy(ownFrame));
     const QString unframed
@@ -323,7 +323,7 @@ void E2ePlatform::wayland()
     QCOMPARE(last(log, QStringLiteral("set_max_size")), sizeText(QSize(452, 309).grownBy(ownFrame)));
     QVERIFY2(!log.contains(QLatin1String("xcb")), qPrintable(log.left(1500)));
     QTest::qWait(500);
-    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended on Wayland: ") + log.right(1500)));
+    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended on Wayland: ") + log.right(900)));
 }
 
 // Real clicks on the title bars of the program's own frame, on weston's
@@ -349,7 +349,7 @@ void E2ePlatform::waylandTitleBar()
         }
     });
     QVERIFY2(waitUntil([&] { return windowShown(app); }),
-        qPrintable(QStringLiteral("no window on weston: ") + app.output().right(1500)));
+        qPrintable(QStringLiteral("no window on weston: ") + app.output().right(900)));
     const int mainSurface = surfaceTitled(app.output(), mainTitle);
     const QSize framed = QSize(452, 309).grownBy(ownFrame);
     // Where weston put the window: the pointer in the middle of the output
@@ -529,7 +529,7 @@ void E2ePlatform::waylandCompositorActions()
         }
     });
     QVERIFY2(waitUntil([&] { return windowShown(app); }),
-        qPrintable(QStringLiteral("no window on weston: ") + app.output().right(1500)));
+        qPrintable(QStringLiteral("no window on weston: ") + app.output().right(900)));
     const int mainSurface = surfaceTitled(app.output(), mainTitle);
     const QSize framed = QSize(452, 309).grownBy(ownFrame);
     const QPoint middle(Weston::outputWidth / 2, Weston::outputHeight / 2);
@@ -601,15 +601,11 @@ void E2ePlatform::waylandCompositorActions()
     // the window has it paint, which would hide a state left unapplied).
     const Shot screen = desk.grab(output);
     const QString log = app.output();
-    // weston maximises even a window whose least and greatest sizes are one.
-    // Qt 6.4 acknowledges that state and commits the fixed size in one go,
-    // before the program hears of it, and weston ends the connection; Qt
-    // offers no way to answer the configure otherwise. Later Qt takes the
-    // maximised size, and the program asks to be unmaximised.
-    if (log.contains(QLatin1String("does not match the configured maximized state")))
-        QEXPECT_FAIL("", "Qt acknowledged weston's maximised state with the fixed size", Abort);
-    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended: ") + log.right(1500)));
-    QVERIFY2(!log.contains(QLatin1String("error")), qPrintable(log.right(1500)));
+    // weston maximises even a window whose least and greatest sizes are one,
+    // and ends the connection if the window then commits another size than
+    // the maximised one.
+    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended: ") + log.right(900)));
+    QVERIFY2(!log.contains(QLatin1String("error")), qPrintable(log.right(900)));
     QCOMPARE(rectangle(last(log, QStringLiteral("set_window_geometry"))).size(), framed);
     // Where weston put it: the pointer on the preview's spot finds it again.
     QVERIFY(pointTo(desk, app, preview + QPoint(1, 1), preview, &place));
@@ -663,7 +659,7 @@ void E2ePlatform::waylandCompositorFrame()
     });
     QVERIFY2(serverSide,
         qPrintable(
-            QStringLiteral("sway never said it draws the frame (decoration mode 2): ") + app.output().right(1500)));
+            QStringLiteral("sway never said it draws the frame (decoration mode 2): ") + app.output().right(900)));
     // sway's view once it has placed the window: the design's client area,
     // under the title bar sway draws (a frame of the program's own would
     // make the client area larger, and sway's title bar could then go).
@@ -684,7 +680,7 @@ void E2ePlatform::waylandCompositorFrame()
     QCOMPARE(last(log, QStringLiteral("set_min_size")), sizeText(design));
     QCOMPARE(last(log, QStringLiteral("set_max_size")), sizeText(design));
     QCOMPARE(rectangle(last(log, QStringLiteral("set_window_geometry"))), QRect(QPoint(0, 0), design));
-    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended under sway: ") + log.right(1500)));
+    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended under sway: ") + log.right(900)));
 }
 
 // What sway does to the window on its own commands: the program keeps
@@ -715,7 +711,7 @@ void E2ePlatform::swayActions()
     const auto windowSize
         = [&] { return sizeOf(swayWindow(sway.tree(), mainTitle).value(QLatin1String("window_rect"))); };
     QVERIFY2(waitUntil([&] { return windowSize() == design; }),
-        qPrintable(QStringLiteral("no window of the design's size under sway: ") + app.output().right(1500)));
+        qPrintable(QStringLiteral("no window of the design's size under sway: ") + app.output().right(900)));
     for (const QString &command : commands) {
         const QByteArray answer = sway.command(command);
         QVERIFY2(answer.contains("\"success\": true"),
@@ -724,8 +720,8 @@ void E2ePlatform::swayActions()
     // sway and the program have settled: the log stands still for 300 ms.
     QVERIFY(settled(app));
     const QString log = app.output();
-    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended under sway: ") + log.right(1500)));
-    QVERIFY2(!log.contains(QLatin1String("error")), qPrintable(log.right(1500)));
+    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended under sway: ") + log.right(900)));
+    QVERIFY2(!log.contains(QLatin1String("error")), qPrintable(log.right(900)));
     // What was configured and answered, for the message.
     QStringList exchange;
     for (const QString &line : log.split(QLatin1Char('\n'))) {
@@ -760,7 +756,7 @@ void E2ePlatform::bothDisplays()
     const Program &app = client.app;
     TopLevel window;
     QVERIFY2(waitUntil([&] { return (window = desk.find(mainTitle)).id != 0; }),
-        qPrintable(QStringLiteral("no window on X11; output: ") + app.output().right(1500)));
+        qPrintable(QStringLiteral("no window on X11; output: ") + app.output().right(900)));
     QCOMPARE(desk.clientGeometry(window.id), QRect(76, 101, 452, 309));
     QVERIFY2(requests(app.output(), QStringLiteral("[a-z_]+")).isEmpty(), qPrintable(app.output().left(1500)));
 }

@@ -110,7 +110,7 @@ QString Sway::start(const QString &runtimeDir)
         QFile log(QDir(runtimeDir).filePath(QStringLiteral("sway.log")));
         QString said = QStringLiteral("(no sway.log)");
         if (log.open(QIODevice::ReadOnly))
-            said = QString::fromUtf8(log.readAll().right(1500));
+            said = QString::fromUtf8(log.readAll().right(900));
         return QStringLiteral("sway made no sockets in %1: %2").arg(dir_, said);
     }
     return {};
