@@ -56,6 +56,32 @@ private:
     QString dir_, socket_, ipc_;
 };
 
+// kwin or mutter, the compositors of KDE Plasma and GNOME, its output a
+// window on an X display (nested), as a developer runs them: kwin offers
+// xdg-decoration and lets a window that asks for it draw its own frame,
+// mutter leaves every frame to the programs. mutter gets a D-Bus session bus
+// of its own, which it needs.
+class NestedCompositor {
+public:
+    NestedCompositor() = default;
+    ~NestedCompositor();
+    NestedCompositor(const NestedCompositor &) = delete;
+    NestedCompositor &operator=(const NestedCompositor &) = delete;
+
+    // The program that is each compositor, "kwin" or "mutter".
+    static QString program(const QString &name);
+    // Starts `name` on x11Display, its output of outputSize at the top left
+    // there, with runtimeDir as its XDG_RUNTIME_DIR, and waits for its
+    // socket; empty, or why it did not come.
+    QString start(const QString &name, const QString &runtimeDir, const QString &x11Display);
+    static constexpr int outputWidth = 800, outputHeight = 600;
+    QString socket() const { return QStringLiteral("kalovin-e2e"); }
+
+private:
+    QProcess bus_;
+    QProcess process_;
+};
+
 // One request to the compositor as the log shows it: the line
 // "-> interface@id.name(arguments)", where libwayland 1.23 and later write
 // the object as "interface#id".
