@@ -659,9 +659,10 @@ void E2ePlatform::waylandCompositorActions()
                 .arg(text(window), text(was))));
 }
 
-// Where the compositor draws the frame (sway, as kwin, through
-// xdg-decoration), the program draws none of its own: its window is the
-// design's client area, under the compositor's title bar.
+// Where the compositor insists on drawing the frame (sway, through
+// xdg-decoration, even when asked for the program's own), the program draws
+// none of its own: its window is the design's client area, under the
+// compositor's title bar.
 void E2ePlatform::waylandCompositorFrame()
 {
     QTemporaryDir runtime;

@@ -29,8 +29,8 @@ private:
     QProcess process_;
 };
 
-// A sway of its own, headless: a compositor that draws the frame of a window
-// that leaves it to the compositor (xdg-decoration), as kwin does.
+// A sway of its own, headless: a compositor that draws the windows' frames
+// (xdg-decoration) even where a window asks to draw its own.
 class Sway {
 public:
     Sway() = default;
