@@ -157,21 +157,10 @@ QString NestedCompositor::start(const QString &name, const QString &runtimeDir, 
     } else {
         arguments = { QStringLiteral("--nested"), QStringLiteral("--wayland"), QStringLiteral("--no-x11"),
             QStringLiteral("--wayland-display"), socket() };
-        bus_.setProgram(QStringLiteral("dbus-daemon"));
-        bus_.setArguments({ "--session", "--nofork", "--nosyslog", "--print-address=1" });
-        bus_.setProcessEnvironment(env);
-        bus_.setStandardErrorFile(QDir(runtimeDir).filePath(QStringLiteral("dbus.log")));
-        bus_.start();
-        QByteArray address;
-        if (bus_.waitForStarted(patience)) {
-            waitUntil([&] {
-                address += bus_.readAllStandardOutput();
-                return address.contains('\n') || bus_.state() != QProcess::Running;
-            });
-        }
-        if (!address.contains('\n'))
+        const QString address = startSessionBus(bus_, env, QDir(runtimeDir).filePath(QStringLiteral("dbus.log")));
+        if (address.isEmpty())
             return QStringLiteral("dbus-daemon gave no session bus address for mutter (see dbus.log)");
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address.trimmed()));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     }
     if (const QString error = startLogged(process_, executable, arguments, env, runtimeDir, name); !error.isEmpty())
         return error;
