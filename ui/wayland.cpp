@@ -16,12 +16,11 @@
 namespace kalovin::ui {
 namespace {
 
-// One global of the compositor: its name (a number) in the registry, its
-// interface and version.
+// One global of the compositor: its name (a number) in the registry and its
+// interface.
 struct Global {
     std::uint32_t name = 0;
     QByteArray interface;
-    std::uint32_t version = 0;
 };
 
 // A connection of the program's own to the compositor, spoken in the
@@ -153,10 +152,8 @@ QList<Global> globals(Connection &wayland, const QDeadlineTimer &deadline)
         // wl_registry.global(name, interface, version)
         if (object == registry && opcode == 0) {
             const std::uint32_t length = word(arguments, 1);
-            const qsizetype padded = (qsizetype(length) + 3) / 4 * 4;
-            if (length > 0 && 8 + padded + 4 <= arguments.size())
-                offered << Global { word(arguments, 0), arguments.mid(8, qsizetype(length) - 1),
-                    word(arguments, 2 + padded / 4) };
+            if (length > 0 && 8 + qsizetype(length) <= arguments.size())
+                offered << Global { word(arguments, 0), arguments.mid(8, qsizetype(length) - 1) };
         }
     }
     return {};
