@@ -770,9 +770,9 @@ void E2ePlatform::swayActions()
 // compositor offers xdg-decoration (kwin) or not (mutter), the window has
 // the program's own frame, title and close box and nothing else (kwin's
 // own frame would add a minimise button, and without a kwin decoration
-// theme it has none at all); the close box asks the exit question, whose
-// box opens over the window; No keeps the program, Yes ends it. Each runs
-// where its compositor is installed (scripts/test-compositors makes a
+// theme it has none at all); 終了 asks the exit question in a box that
+// opens over the window; No keeps the program; the close box ends it. Each
+// runs where its compositor is installed (scripts/test-compositors makes a
 // Debian root with both).
 void E2ePlatform::nestedCompositor_data()
 {
