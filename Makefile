@@ -32,6 +32,16 @@ test:
 test-desktop:
 	@scripts/test-desktop
 
+# The Wayland scenarios on kwin and mutter, which `make test` skips where
+# they are not installed, in a minimal root of this machine's Debian
+# release with the build bound in (scripts/test-compositors).
+.PHONY: test-compositors
+test-compositors:
+	@scripts/deps test
+	@$(configure) test
+	@cmake --build $(BUILD) -j $(JOBS)
+	@scripts/test-compositors $(BUILD)
+
 # `make run` and `make test` in a fresh minimal root of another Debian
 # release, and the source package built, linted, tested with autopkgtest
 # and piuparts in fresh copies of it (scripts/test-debian):

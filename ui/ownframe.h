@@ -1,10 +1,11 @@
 #pragma once
 // The program's own window frame, where it has to draw one: on a Wayland
-// compositor that leaves the frames to the programs (weston, mutter). Qt's
-// frame there offers minimise and maximise whatever the window's flags, and a
-// window of fixed size has neither; this one is a title bar with the title
-// and a close box, and a border. Where the compositor or the window manager
-// draws the frame (X11, Windows, kwin on Wayland) nothing changes.
+// compositor that leaves the frames to the programs (weston, mutter) or lets
+// a program draw its own (kwin). Qt's frame there offers minimise and
+// maximise whatever the window's flags, and a window of fixed size has
+// neither; this one is a title bar with the title and a close box, and a
+// border. Where the compositor or the window manager draws the frame (X11,
+// Windows, sway on Wayland) nothing changes.
 
 #include <QMargins>
 

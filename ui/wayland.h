@@ -12,9 +12,12 @@ namespace kalovin::ui {
 QByteArray waylandSocket(const QByteArray &name);
 
 // Whether the Wayland compositor at WAYLAND_DISPLAY draws the windows'
-// frames when a program asks it to (it offers xdg-decoration, as kwin does);
-// false where it leaves them to the program (weston, mutter) or does not
-// answer. Windows draws every window's frame.
+// frames even where a window asks to draw its own: asked of the compositor
+// through xdg-decoration on a window of the program's own that it never
+// shows. True where the compositor insists on its frame (sway); false where
+// it lets the program draw it (kwin), offers no xdg-decoration and leaves
+// the frames to the programs (weston, mutter), or does not answer. Windows
+// draws every window's frame.
 bool compositorDrawsFrames();
 
 } // namespace kalovin::ui

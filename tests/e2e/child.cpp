@@ -1,5 +1,6 @@
 #include "child.h"
 
+#include "desktop.h"
 #include "test_env.h"
 
 namespace e2e {
@@ -27,6 +28,23 @@ void endProcess(QProcess &process)
         process.kill();
         process.waitForFinished(5000);
     }
+}
+
+QString startSessionBus(QProcess &bus, const QProcessEnvironment &env, const QString &log)
+{
+    bus.setProgram(QStringLiteral("dbus-daemon"));
+    bus.setArguments({ "--session", "--nofork", "--nosyslog", "--print-address=1" });
+    bus.setProcessEnvironment(env);
+    bus.setStandardErrorFile(log);
+    bus.start();
+    QByteArray address;
+    if (bus.waitForStarted(patience)) {
+        waitUntil([&] {
+            address += bus.readAllStandardOutput();
+            return address.contains('\n') || bus.state() != QProcess::Running;
+        });
+    }
+    return address.contains('\n') ? QString::fromUtf8(address.trimmed()) : QString();
 }
 
 } // namespace e2e

@@ -23,4 +23,8 @@ QProcessEnvironment cleanEnvironment(const QString &workDir);
 // Ends a helper that still runs: asked to first, then killed.
 void endProcess(QProcess &process);
 
+// Starts `bus` as a D-Bus session bus of its own with `env`, its errors in
+// the file `log`; gives its address, empty if it gave none.
+QString startSessionBus(QProcess &bus, const QProcessEnvironment &env, const QString &log);
+
 } // namespace e2e

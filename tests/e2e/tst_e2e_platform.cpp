@@ -116,6 +116,27 @@ bool pointTo(Desktop &desk, Program &app, QPoint anchor, QPoint at, PointerPlace
     return true;
 }
 
+// Where the pointer is as the log so far tells kalovin: the compositor may
+// have put the window under it before any move of the scenario's.
+PointerPlace pointerPlace(const QString &log)
+{
+    PointerPlace place;
+    for (const Request &e : events(log)) {
+        if (e.interfaceName != QLatin1String("wl_pointer"))
+            continue;
+        if (e.name == QLatin1String("leave")) {
+            place.surface = -1;
+        } else if (e.name == QLatin1String("enter") || e.name == QLatin1String("motion")) {
+            if (e.name == QLatin1String("enter"))
+                place.surface = objectIds(e.arguments).value(0, -1);
+            const QList<double> v = numbers(e.arguments);
+            if (v.size() >= 2)
+                place.local = QPoint(int(v[v.size() - 2]), int(v.last()));
+        }
+    }
+    return place;
+}
+
 // The screen point of a surface's top-left, from the pointer at `at` on it.
 QPoint originOf(const PointerPlace &place, QPoint at) { return at - place.local; }
 
@@ -271,6 +292,8 @@ private slots:
     void waylandCompositorFrame();
     void swayActions_data();
     void swayActions();
+    void nestedCompositor_data();
+    void nestedCompositor();
     void bothDisplays();
     void noDisplay_data();
     void noDisplay();
@@ -632,9 +655,10 @@ void E2ePlatform::waylandCompositorActions()
                 .arg(text(window), text(was))));
 }
 
-// Where the compositor draws the frame (sway, as kwin, through
-// xdg-decoration), the program draws none of its own: its window is the
-// design's client area, under the compositor's title bar.
+// Where the compositor insists on drawing the frame (sway, through
+// xdg-decoration, even when asked for the program's own), the program draws
+// none of its own: its window is the design's client area, under the
+// compositor's title bar.
 void E2ePlatform::waylandCompositorFrame()
 {
     QTemporaryDir runtime;
@@ -736,6 +760,199 @@ void E2ePlatform::swayActions()
     const QJsonObject window = swayWindow(sway.tree(), mainTitle);
     QVERIFY2(!window.value(QLatin1String("fullscreen_mode")).toInt(),
         qPrintable(QString::fromUtf8(QJsonDocument(window).toJson(QJsonDocument::Compact))));
+}
+
+// kwin and mutter, nested on an X display with real clicks: whether the
+// compositor offers xdg-decoration (kwin) or not (mutter), the window has
+// the program's own frame, title and close box and nothing else (kwin's
+// own frame would add a minimise button, and without a kwin decoration
+// theme it has none at all); 終了 asks the exit question in a box that
+// opens over the window; No keeps the program; the close box ends it. Each
+// runs where its compositor is installed (scripts/test-compositors makes a
+// Debian root with both).
+void E2ePlatform::nestedCompositor_data()
+{
+    QTest::addColumn<QString>("compositor");
+    QTest::newRow("kwin") << QStringLiteral("kwin");
+    QTest::newRow("mutter") << QStringLiteral("mutter");
+}
+
+void E2ePlatform::nestedCompositor()
+{
+    QFETCH(QString, compositor);
+    if (NestedCompositor::program(compositor).isEmpty())
+        QSKIP(qPrintable(compositor + QStringLiteral(" is not installed (scripts/test-compositors runs it)")));
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    Desktop desk;
+    QString error;
+    QVERIFY2(desk.start(runtime.path(), &error), qPrintable(error));
+    NestedCompositor nested;
+    const QString up = nested.start(compositor, runtime.path(), desk.display());
+    QVERIFY2(up.isEmpty(), qPrintable(up));
+    WaylandRun client;
+    const QString started = client.start(cleanEnvironment(runtime.path()), nested.socket(), runtime.path());
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    Program &app = client.app;
+    const auto keepLog = qScopeGuard([&] {
+        if (QTest::currentTestFailed()) {
+            const QDir artifacts(artifactsDir(QStringLiteral("nestedCompositor-") + compositor));
+            QFile::copy(app.log, artifacts.filePath(QStringLiteral("kalovin.log")));
+            QFile::copy(QDir(runtime.path()).filePath(compositor + QStringLiteral(".log")),
+                artifacts.filePath(compositor + QStringLiteral(".log")));
+            desk.screenshot(artifacts.filePath(QStringLiteral("screen.png")));
+        }
+    });
+    // Shown: configured, given its geometry and painted.
+    QVERIFY2(waitUntil([&] {
+        const QString said = app.output();
+        return windowShown(app) && !requests(said, QStringLiteral("set_window_geometry")).isEmpty()
+            && !requests(said, QStringLiteral("attach")).isEmpty();
+    }),
+        qPrintable(QStringLiteral("no window on %1: ").arg(compositor) + app.output().right(1500)));
+
+    // The program's own frame: no frame asked of the compositor, and the
+    // window is the client area in the program's border and title bar.
+    QString log = app.output();
+    const QSize framed = QSize(452, 309).grownBy(ownFrame);
+    QVERIFY2(requests(log, QStringLiteral("get_toplevel_decoration")).isEmpty(),
+        qPrintable(compositor + QStringLiteral(" was asked to draw the frame: ")
+            + requests(log, QStringLiteral("get_toplevel_decoration")).join(QLatin1String("; "))));
+    QCOMPARE(rectangle(last(log, QStringLiteral("set_window_geometry"))).size(), framed);
+
+    // The screen once it stands still: the compositor has drawn what it was
+    // sent, and a window it shows with an animation (mutter zooms it in)
+    // has come to its place; until then the pointer meets it scaled.
+    const QRect output(0, 0, NestedCompositor::outputWidth, NestedCompositor::outputHeight);
+    const auto still = [&](Shot *shot) {
+        Shot last;
+        return waitUntil([&] {
+            *shot = desk.grab(output);
+            const bool same = *shot == last;
+            last = *shot;
+            if (!same)
+                QTest::qWait(300);
+            return same;
+        });
+    };
+    // Where the compositor put the window: the pointer in the middle of its
+    // output is on it. mutter tells a window where the pointer is only as it
+    // enters (no motion within it here), so the pointer enters from a corner
+    // of the output that no window is put on.
+    const QPoint middle(NestedCompositor::outputWidth / 2, NestedCompositor::outputHeight / 2);
+    const int mainSurface = surfaceTitled(log, mainTitle);
+    const auto pointerEvents = [&](const QString &name) {
+        int n = 0;
+        for (const Request &e : events(app.output()))
+            n += e.interfaceName == QLatin1String("wl_pointer") && e.name == name;
+        return n;
+    };
+    const auto enterAt = [&](QPoint at) {
+        if (pointerPlace(app.output()).surface != -1) {
+            const int leaves = pointerEvents(QStringLiteral("leave"));
+            desk.move(QPoint(2, 2));
+            if (!waitUntil([&] { return pointerEvents(QStringLiteral("leave")) > leaves; }))
+                return PointerPlace();
+        }
+        const int enters = pointerEvents(QStringLiteral("enter"));
+        desk.move(at);
+        if (!waitUntil([&] { return pointerEvents(QStringLiteral("enter")) > enters; }))
+            return PointerPlace();
+        return pointerPlace(app.output());
+    };
+    Shot shown;
+    QVERIFY2(still(&shown), qPrintable(compositor + QStringLiteral("'s output never stood still")));
+    const PointerPlace place = enterAt(middle);
+    QVERIFY2(place.surface == mainSurface,
+        qPrintable(QStringLiteral("the pointer in the middle of %1's output is not on kalovin's window (wl_surface@%2) "
+                                  "but on %3: %4")
+                       .arg(compositor)
+                       .arg(mainSurface)
+                       .arg(place.surface)
+                       .arg(lastEvents(app.output()))));
+    const QRect window(originOf(place, middle), framed);
+
+    // 終了 asks the exit question in a box whose parent is the window, and
+    // the compositor is told so.
+    const QString question = QString::fromUtf8("終了確認");
+    const QPoint quit = window.topLeft() + QPoint(ownFrame.left(), ownFrame.top()) + clientRect("Command2").center();
+    // A click where the pointer has entered the window: mutter tells a
+    // window where the pointer is only as it enters.
+    const auto clickAt = [&](QPoint at) {
+        const PointerPlace entered = enterAt(at);
+        if (entered.surface != mainSurface || originOf(entered, at) != window.topLeft())
+            return false;
+        desk.press();
+        desk.release();
+        return true;
+    };
+    QVERIFY2(enterAt(quit).surface == mainSurface, "the pointer on 終了 is not on the window");
+    Shot before;
+    QVERIFY2(still(&before), qPrintable(compositor + QStringLiteral("'s output never stood still")));
+    const int titled = countOf(log, QStringLiteral("set_title"));
+    QVERIFY(clickAt(quit));
+    QVERIFY2(waitUntil([&] {
+        return countOf(app.output(), QStringLiteral("set_title")) > titled
+            && surfaceTitled(app.output(), question) >= 0;
+    }),
+        qPrintable(
+            QStringLiteral("終了 at %1,%2 asked nothing: ").arg(quit.x()).arg(quit.y()) + lastEvents(app.output())));
+    const int boxSurface = surfaceTitled(app.output(), question);
+    QVERIFY2(waitUntil([&] { return keyboardSurface(app.output()) == boxSurface; }), "the box never got the keyboard");
+    log = app.output();
+    int mainToplevel = -1;
+    for (const Request &r : requests(log)) {
+        if (r.name == QLatin1String("set_title") && r.arguments == QStringLiteral("\"%1\"").arg(mainTitle))
+            mainToplevel = r.id;
+    }
+    const QStringList parents = requests(log, QStringLiteral("set_parent"));
+    QVERIFY2(!parents.isEmpty() && objectIds(parents.last()).contains(mainToplevel),
+        qPrintable(QStringLiteral("the box's parent is not the window (xdg_toplevel@%1): %2")
+                       .arg(mainToplevel)
+                       .arg(parents.join(QLatin1String("; ")))));
+    // Over the window: the box, smaller than the window, changes nothing of
+    // the screen beside it.
+    Shot after;
+    QVERIFY2(still(&after), qPrintable(compositor + QStringLiteral("'s output never stood still with the box")));
+    int beside = 0;
+    for (int y = 0; y < output.height(); ++y) {
+        for (int x = 0; x < output.width(); ++x)
+            beside += !window.contains(QPoint(x, y)) && after.at(x, y) != before.at(x, y);
+    }
+    if (beside > 0)
+        desk.screenshot(
+            QDir(artifactsDir(QStringLiteral("nestedCompositor-") + compositor)).filePath(QStringLiteral("box.png")));
+    // mutter puts a box over its window only if it is a dialog, which on
+    // Wayland only gtk-shell (GTK's own) or xdg-dialog say; Qt 6.4 speaks
+    // neither, and mutter 43 has no xdg-dialog.
+    if (compositor == QLatin1String("mutter") && !log.contains(QLatin1String("\"xdg_wm_dialog_v1\"")))
+        QEXPECT_FAIL("mutter", "mutter treats a box that is not a dialog as a window of its own", Continue);
+    QVERIFY2(beside == 0,
+        qPrintable(QStringLiteral("%1 pixels beside the window at %2 changed as the box opened: not over the window")
+                       .arg(beside)
+                       .arg(text(window))));
+
+    // No (Escape): the box goes and the program stays.
+    const int gone = countOf(app.output(), QStringLiteral("destroy"));
+    desk.key("Escape");
+    QVERIFY2(waitUntil([&] { return countOf(app.output(), QStringLiteral("destroy")) > gone; }),
+        "the box did not go on Escape");
+    QVERIFY2(app.running(), qPrintable(QStringLiteral("kalovin ended on No: ") + lastEvents(app.output())));
+    QVERIFY2(waitUntil([&] { return keyboardSurface(app.output()) == mainSurface; }),
+        "the window did not get the keyboard back once the box had gone");
+    // The close box, in the title bar's right end, ends the program.
+    const QPoint closeBox = window.topLeft() + QPoint(framed.width() - ownFrame.right() - 3 - 8, ownFrame.top() / 2);
+    QVERIFY2(clickAt(closeBox),
+        qPrintable(
+            QStringLiteral("the pointer did not enter the window at its close box: ") + lastEvents(app.output())));
+    QVERIFY2(app.process.waitForFinished(patience),
+        qPrintable(QStringLiteral("kalovin still runs after a click on its close box at %1,%2: ")
+                       .arg(closeBox.x())
+                       .arg(closeBox.y())
+            + lastEvents(app.output())));
+    QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.process.exitCode(), 0);
+    QVERIFY2(!app.output().contains(QLatin1String("rotocol error")), qPrintable(app.output().right(1500)));
 }
 
 // DISPLAY and WAYLAND_DISPLAY both: the window opens on X11, which honours

@@ -135,6 +135,53 @@ QByteArray Sway::message(const QStringList &arguments) const
 
 Sway::~Sway() { endProcess(process_); }
 
+QString NestedCompositor::program(const QString &name)
+{
+    return QStandardPaths::findExecutable(name == QLatin1String("kwin") ? QStringLiteral("kwin_wayland") : name);
+}
+
+QString NestedCompositor::start(const QString &name, const QString &runtimeDir, const QString &x11Display)
+{
+    const QString executable = program(name);
+    if (executable.isEmpty())
+        return QStringLiteral("%1 is not installed").arg(name);
+    QProcessEnvironment env = cleanEnvironment(runtimeDir);
+    env.insert(QStringLiteral("DISPLAY"), x11Display);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(runtimeDir).filePath(QStringLiteral("config")));
+    QStringList arguments;
+    if (name == QLatin1String("kwin")) {
+        // No screen locker, no global shortcuts, no Xwayland: the window alone.
+        arguments = { QStringLiteral("--x11-display"), x11Display, QStringLiteral("--socket"), socket(),
+            QStringLiteral("--width"), QString::number(outputWidth), QStringLiteral("--height"),
+            QString::number(outputHeight), QStringLiteral("--no-lockscreen"), QStringLiteral("--no-global-shortcuts") };
+    } else {
+        arguments = { QStringLiteral("--nested"), QStringLiteral("--wayland"), QStringLiteral("--no-x11"),
+            QStringLiteral("--wayland-display"), socket() };
+        const QString address = startSessionBus(bus_, env, QDir(runtimeDir).filePath(QStringLiteral("dbus.log")));
+        if (address.isEmpty())
+            return QStringLiteral("dbus-daemon gave no session bus address for mutter (see dbus.log)");
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    }
+    if (const QString error = startLogged(process_, executable, arguments, env, runtimeDir, name); !error.isEmpty())
+        return error;
+    const QString path = QDir(runtimeDir).filePath(socket());
+    if (!waitUntil([&] { return QFile::exists(path) || process_.state() != QProcess::Running; })
+        || process_.state() != QProcess::Running) {
+        QFile log(QDir(runtimeDir).filePath(name + QStringLiteral(".log")));
+        QString said = QStringLiteral("(no log)");
+        if (log.open(QIODevice::ReadOnly))
+            said = QString::fromUtf8(log.readAll().right(1500));
+        return QStringLiteral("%1 made no socket %2: %3").arg(name, path, said);
+    }
+    return {};
+}
+
+NestedCompositor::~NestedCompositor()
+{
+    endProcess(process_);
+    endProcess(bus_);
+}
+
 QList<Request> requests(const QString &log)
 {
     QList<Request> found;

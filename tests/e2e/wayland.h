@@ -29,8 +29,8 @@ private:
     QProcess process_;
 };
 
-// A sway of its own, headless: a compositor that draws the frame of a window
-// that leaves it to the compositor (xdg-decoration), as kwin does.
+// A sway of its own, headless: a compositor that draws the windows' frames
+// (xdg-decoration) even where a window asks to draw its own.
 class Sway {
 public:
     Sway() = default;
@@ -54,6 +54,32 @@ private:
     QByteArray message(const QStringList &arguments) const;
     QProcess process_;
     QString dir_, socket_, ipc_;
+};
+
+// kwin or mutter, the compositors of KDE Plasma and GNOME, its output a
+// window on an X display (nested), as a developer runs them: kwin offers
+// xdg-decoration and lets a window that asks for it draw its own frame,
+// mutter leaves every frame to the programs. mutter gets a D-Bus session bus
+// of its own, which it needs.
+class NestedCompositor {
+public:
+    NestedCompositor() = default;
+    ~NestedCompositor();
+    NestedCompositor(const NestedCompositor &) = delete;
+    NestedCompositor &operator=(const NestedCompositor &) = delete;
+
+    // The program that is each compositor, "kwin" or "mutter".
+    static QString program(const QString &name);
+    // Starts `name` on x11Display, its output of outputSize at the top left
+    // there, with runtimeDir as its XDG_RUNTIME_DIR, and waits for its
+    // socket; empty, or why it did not come.
+    QString start(const QString &name, const QString &runtimeDir, const QString &x11Display);
+    static constexpr int outputWidth = 800, outputHeight = 600;
+    QString socket() const { return QStringLiteral("kalovin-e2e"); }
+
+private:
+    QProcess bus_;
+    QProcess process_;
 };
 
 // One request to the compositor as the log shows it: the line

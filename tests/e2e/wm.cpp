@@ -34,23 +34,12 @@ bool WindowManager::start(const QString &name, Desktop &desk, const QString &wor
         arguments = { "--sm-disable" };
     } else if (name == QLatin1String("xfwm4")) {
         arguments = { "--compositor=off", "--sm-client-disable" };
-        bus_.setProgram(QStringLiteral("dbus-daemon"));
-        bus_.setArguments({ "--session", "--nofork", "--nosyslog", "--print-address=1" });
-        bus_.setProcessEnvironment(env);
-        bus_.setStandardErrorFile(work.filePath(QStringLiteral("dbus.log")));
-        bus_.start();
-        QByteArray address;
-        if (bus_.waitForStarted(patience)) {
-            waitUntil([&] {
-                address += bus_.readAllStandardOutput();
-                return address.contains('\n') || bus_.state() != QProcess::Running;
-            });
-        }
-        if (!address.contains('\n')) {
+        const QString address = startSessionBus(bus_, env, work.filePath(QStringLiteral("dbus.log")));
+        if (address.isEmpty()) {
             *error = QStringLiteral("dbus-daemon gave no session bus address (see dbus.log)");
             return false;
         }
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address.trimmed()));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     } else {
         *error = QStringLiteral("KALOVIN_E2E_WM=%1: no such window manager here (openbox or xfwm4)").arg(name);
         return false;
