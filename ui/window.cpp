@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVariant>
@@ -12,6 +13,8 @@ namespace kalovin::ui {
 namespace {
 
 constexpr const char *watchedProperty = "kalovinKeepsItsState";
+// Set on the window's QWindow while its painting is held (below).
+constexpr const char *holdingProperty = "kalovinHoldsItsPainting";
 
 // What a Wayland compositor's configure does to the window, undone where Qt
 // leaves it done.
@@ -76,15 +79,22 @@ private:
         if (maximisedAtOwnSize && !holding_.isActive()) {
             window_->setUpdatesEnabled(false);
             holding_.start();
+            handle->setProperty(holdingProperty, true);
+            handle_ = handle;
             handle->setWindowStates((handle->windowStates() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
         } else if (holding_.isActive() && !(handle->windowStates() & Qt::WindowMaximized)) {
             release();
+            // The widget took the full screen when it was asked for, and
+            // hears of no change now that it comes.
+            keepNormalState(window_);
         }
     }
 
     void release()
     {
         holding_.stop();
+        if (handle_)
+            handle_->setProperty(holdingProperty, false);
         window_->setUpdatesEnabled(true);
     }
 
@@ -99,6 +109,7 @@ private:
 
     QWidget *window_;
     QTimer holding_;
+    QPointer<QWindow> handle_;
 };
 
 } // namespace
@@ -117,6 +128,11 @@ void keepNormalState(QWidget *window)
     // Not from within the state change itself: the window manager is still
     // busy unmapping or resizing the window.
     QTimer::singleShot(0, window, [window, odd] {
+        // While a maximise is answered with full screen (above), a request
+        // to be unmaximised would have weston forget the full screen's size
+        // (0 x 0, which no window fits); that state is ended once it comes.
+        if (const QWindow *handle = window->windowHandle(); handle && handle->property(holdingProperty).toBool())
+            return;
         window->setWindowState(window->windowState() & ~odd);
         window->show();
         window->activateWindow();

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace e2e;
 
 namespace {
@@ -86,7 +88,8 @@ struct PointerPlace {
 bool pointTo(Desktop &desk, Program &app, QPoint anchor, QPoint at, PointerPlace *place)
 {
     const auto pointerEvents = [&] {
-        static const QStringList kinds = { QStringLiteral("enter"), QStringLiteral("leave"), QStringLiteral("motion") };
+        static const QStringList kinds
+            = { QStringLiteral("enter"), QStringLiteral("leave"), QStringLiteral("motion"), QStringLiteral("frame") };
         QList<Request> found;
         for (const Request &e : events(app.output())) {
             if (e.interfaceName == QLatin1String("wl_pointer") && kinds.contains(e.name))
@@ -95,10 +98,22 @@ bool pointTo(Desktop &desk, Program &app, QPoint anchor, QPoint at, PointerPlace
         return found;
     };
     for (const QPoint &p : { at == anchor ? anchor + QPoint(1, 1) : anchor, at }) {
-        const qsizetype before = pointerEvents().size();
+        const QList<Request> earlier = pointerEvents();
+        const qsizetype before = earlier.size();
+        // A move from one surface to another is a leave and an enter, which
+        // kalovin may log a moment apart; where the compositor groups its
+        // pointer events (wl_pointer.frame), the group is waited for whole.
+        const bool grouped = std::any_of(
+            earlier.cbegin(), earlier.cend(), [](const Request &e) { return e.name == QLatin1String("frame"); });
         desk.move(p);
         QList<Request> seen;
-        if (!waitUntil([&] { return (seen = pointerEvents()).size() > before; }))
+        // A frame alone may end a button's group, heard late.
+        if (!waitUntil([&] {
+                seen = pointerEvents();
+                const bool moved = std::any_of(seen.cbegin() + before, seen.cend(),
+                    [](const Request &e) { return e.name != QLatin1String("frame"); });
+                return moved && (!grouped || seen.last().name == QLatin1String("frame"));
+            }))
             return false;
         for (qsizetype i = before; i < seen.size(); ++i) {
             const Request &e = seen[i];
