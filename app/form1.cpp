@@ -52,6 +52,7 @@ Form1::Form1(ui::Platform &platform, QWidget *parent)
 {
     installAccessibility();
     build();
+    addStatusLine(this);
     ui::addOwnFrame(this);
     wire();
     Form_Load();
@@ -185,15 +186,14 @@ void Form1::writeReadouts(const Channel &channel, int value)
 }
 
 // A screen reader says a slider's value as it changes, and the readouts
-// beside it only when it is taken there: the slider's description carries
-// them, "16進 C8 10進 200", and a screen reader says a changed description
-// of the focused control.
+// beside it when it is taken there: the slider's description carries them,
+// "16進 C8 10進 200", said again after the value as they change.
 void Form1::describeSlider(const Channel &channel)
 {
     QStringList parts;
     for (const QLabel *readout : { channel.hexReadout, channel.decReadout })
         parts << readout->property(readoutNameProperty).toString().section(u' ', 1) << readout->text();
-    channel.slider->setAccessibleDescription(parts.join(u' '));
+    describe(channel.slider, parts.join(u' '));
 }
 
 void Form1::sliderChange(const Channel &channel)

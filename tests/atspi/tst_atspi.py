@@ -243,6 +243,16 @@ def tree(root):
     return found
 
 
+def ancestors(acc):
+    """The accessible's parents, nearest first (at most 50, should a tree loop)."""
+    found = []
+    parent = acc.parent
+    while parent is not None and len(found) < 50:
+        found.append(parent)
+        parent = parent.parent
+    return found
+
+
 def find(root, name, wanted):
     return [a for a in tree(root) if a.name == name and has_role(a, wanted)]
 
@@ -362,6 +372,52 @@ class Heard:
             raise Failed(f"{e}; heard: {self.events}")
 
 
+class Said:
+    """What a screen reader says unasked, as Orca decides it from the bus: a
+    changed description that the event carries as text (Orca says it for the
+    focused control; an event whose data is not the text it cannot say), or a
+    notification inside a status bar coming into view (said by its name, at
+    once, wherever the focus is). Each as (what, text, source's name), oldest
+    first."""
+
+    DESCRIPTION = "object:property-change:accessible-description"
+    SHOWING = "object:state-changed:showing"
+
+    def __init__(self):
+        self.events = []
+        for name in (self.DESCRIPTION, self.SHOWING):
+            pyatspi.Registry.registerEventListener(self.on_event, name)
+
+    def on_event(self, event):
+        try:
+            if event.type.startswith(self.DESCRIPTION):
+                if isinstance(event.any_data, str):
+                    self.events.append(("description", event.any_data, event.source.name))
+            elif event.detail1 == 1 and has_role(event.source, "NOTIFICATION"):
+                bars = [a for a in ancestors(event.source) if has_role(a, "STATUS_BAR")]
+                if bars:
+                    self.events.append(("notification", event.source.name, event.source.name))
+        except GLibError:
+            return
+
+    def clear(self):
+        Announcements.pump()
+        self.events.clear()
+
+    def notifications(self):
+        Announcements.pump()
+        return [e for e in self.events if e[0] == "notification"]
+
+    def wait(self, what, match, alive):
+        def probe():
+            Announcements.pump()
+            return [e for e in self.events if match(*e)]
+        try:
+            return wait_for(what, probe, alive)
+        except Failed as e:
+            raise Failed(f"{e}; said: {self.events}")
+
+
 # --- the checks ----------------------------------------------------------
 
 
@@ -369,10 +425,11 @@ class Checks:
     """The checks in the order they run; a later one starts where the one
     before left the program."""
 
-    def __init__(self, desktop, announcements, heard):
+    def __init__(self, desktop, announcements, heard, said):
         self.desktop = desktop
         self.announcements = announcements
         self.heard = heard
+        self.said = said
         self.app = None
         self.frame = None
 
@@ -484,6 +541,20 @@ class Checks:
         self.heard.wait(f"description {said!r} of the green slider on the bus", lambda kind, name, role, text:
                         kind.endswith("accessible-description") and name == "緑"
                         and role in roles("SLIDER") and text == said, self.desktop.alive)
+
+    def slider_key_says_its_readouts(self):
+        """A key that moves the focused slider has a screen reader say its readouts after its value,
+        "16進 AC 10進 172", unasked: as a description change carrying that text, or a notification."""
+        slider = one(self.frame, "緑", "SLIDER")
+        act(slider, "SetFocus")
+        self.wait("focus on the green slider", lambda: slider.getState().contains(pyatspi.STATE_FOCUSED))
+        before = int(slider.queryValue().currentValue)
+        value = before + 1 if before < 255 else before - 1
+        self.said.clear()
+        self.desktop.key("Right" if value > before else "Left")
+        said = f"16進 {value:X} 10進 {value}"
+        self.said.wait(f"{said!r} said of the green slider moved by a key from {before}",
+                       lambda what, text, source: text == said, self.desktop.alive)
 
     def copy_question_box(self):
         """実行 pressed through its action opens the question box 確認, which says what it copies."""
@@ -637,7 +708,8 @@ class Checks:
 
     def done_applies_typed_values(self):
         """Values written into the panel's lists through the bus and Done pressed through its action set the
-        sliders and readouts, as a click on Done does, and fold the panel away; the program lives on."""
+        sliders and readouts, as a click on Done does, and fold the panel away; the program lives on. The
+        sliders it moves, none of them focused, have nothing said unasked."""
         self.press("数値入力")
         self.wait("panel's controls in the tree after pressing 数値入力", lambda: self.panel_names() == PANEL_ONLY)
         # In the notation chosen; with none chosen yet the texts read as decimal.
@@ -649,10 +721,16 @@ class Checks:
             if not field.queryEditableText().setTextContents(text):
                 raise Failed(f"the text field of {channel!r} refused the text {text!r}")
             self.wait(f"{text!r} in the list of {channel}", lambda: field.queryText().getText(0, -1) == text)
+        self.said.clear()
         self.press("Done")
         self.wait("panel's controls gone from the tree after pressing Done", lambda: not self.panel_names())
         self.desktop.alive()
         problems = []
+        for channel, value in typed.items():
+            self.wait(f"readout '{channel} 16進 {value:X}' after Done",
+                      lambda: find(self.frame, f"{channel} 16進 {value:X}", "LABEL"))
+        if self.said.notifications():
+            problems.append(f"said unasked: {self.said.notifications()}")
         for channel, value in typed.items():
             got = one(self.frame, channel, "SLIDER").queryValue().currentValue
             if got != value:
@@ -701,6 +779,7 @@ class Checks:
         sliders_have_values,
         slider_set_through_value,
         slider_change_tells_its_readouts,
+        slider_key_says_its_readouts,
         copy_question_box,
         exit_question_box,
         message_boxes_are_modal,
@@ -777,8 +856,9 @@ def main():
         atspi.set_timeout(10000, 20000)
         announcements = Announcements()
         heard = Heard()
+        said = Said()
         desktop.launch()
-        checks = Checks(desktop, announcements, heard)
+        checks = Checks(desktop, announcements, heard, said)
         order = {"x11": Checks.ORDER, "wayland": Checks.WAYLAND_ORDER, "japanese": Checks.JAPANESE_ORDER}[mode]
         failed = run(checks, order)
     except Broken as e:
