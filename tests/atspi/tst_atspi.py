@@ -654,6 +654,34 @@ class Checks:
         self.wait("controls in use again after Cansel", lambda: all(
             sensitive(one(self.frame, name, wanted)) for name, wanted in DISABLED_BY_PANEL))
 
+    def panel_options_focusable(self):
+        """Both options of the panel's notation group stay focusable, with their SetFocus action, whichever of
+        them has the focus: the arrow keys reach the unchosen one, though Tab does not."""
+        self.press("数値入力")
+        self.wait("panel's controls in the tree after pressing 数値入力", lambda: self.panel_names() == PANEL_ONLY)
+        problems = []
+        try:
+            options = [one(self.frame, name, "RADIO_BUTTON") for name in ("ＲＧＢ入力", "２５６色入力")]
+            self.frame.clearCache()
+            active = self.frame.getState().contains(pyatspi.STATE_ACTIVE)
+            for focused in options:
+                act(focused, "SetFocus")
+                if active:  # where the window is not active (a seat without a keyboard) nothing takes the focus
+                    self.wait(f"focus on {focused.name}", lambda: focused.getState().contains(pyatspi.STATE_FOCUSED))
+                for option in options:
+                    # Asked of the program: no event tells a reader's copy of the states that this one changed.
+                    option.clearCache()
+                    action = option.queryAction()
+                    offered = [action.getName(i) for i in range(action.nActions)]
+                    if not option.getState().contains(pyatspi.STATE_FOCUSABLE) or "SetFocus" not in offered:
+                        problems.append(f"with the focus sent to {focused.name}, {option.name} has the states "
+                                        f"{states(option)} and the actions {offered}")
+        finally:
+            self.press("Cancel")
+            self.wait("panel's controls gone from the tree after pressing Cansel", lambda: not self.panel_names())
+        if problems:
+            raise Failed("; ".join(problems))
+
     def panel_announced_as_it_comes_and_goes(self):
         """A screen reader is told the panel is showing when 数値入力 opens it, and no longer showing
         after Done and after Cansel."""
@@ -787,6 +815,7 @@ class Checks:
         rgb_input_fills_lists,
         drop_down_named_after_channel,
         panel_folds_out_of_tree,
+        panel_options_focusable,
         panel_announced_as_it_comes_and_goes,
         panel_closing_heard,
         done_applies_typed_values,
@@ -804,6 +833,7 @@ class Checks:
         application_on_the_bus,
         window_is_a_titled_frame,
         controls_named_and_showing,
+        panel_options_focusable,
         done_applies_typed_values,
         cansel_keeps_the_values,
         panel_announced_as_it_comes_and_goes,
