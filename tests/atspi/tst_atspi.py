@@ -338,25 +338,17 @@ class Announcements:
                          f"{', then '.join(words[said] for said in self.heard)}, where it is {words[showing]}")
 
 
-class Heard:
-    """The focus and description changes the program sends, as Orca follows
-    them to say what has the focus and what its description now is: (event
-    type, name, role value, description), oldest first."""
+class Listener:
+    """Events of the types EVENTS as a screen reader follows them, each kept
+    by `on_event` as a tuple, oldest first; `wait` finds those that match."""
 
-    EVENTS = ("object:state-changed:focused", "object:property-change:accessible-description")
+    EVENTS = ()
+    KEPT = "heard"  # what a failure calls the events kept
 
     def __init__(self):
         self.events = []
         for name in self.EVENTS:
             pyatspi.Registry.registerEventListener(self.on_event, name)
-
-    def on_event(self, event):
-        if event.type.startswith("object:state-changed") and not event.detail1:
-            return
-        try:
-            self.events.append((event.type, event.source.name, event.source.getRole(), event.source.description))
-        except GLibError:
-            return
 
     def clear(self):
         Announcements.pump()
@@ -369,10 +361,26 @@ class Heard:
         try:
             return wait_for(what, probe, alive)
         except Failed as e:
-            raise Failed(f"{e}; heard: {self.events}")
+            raise Failed(f"{e}; {self.KEPT}: {self.events}")
 
 
-class Said:
+class Heard(Listener):
+    """The focus and description changes the program sends, as Orca follows
+    them to say what has the focus and what its description now is: (event
+    type, name, role value, description), oldest first."""
+
+    EVENTS = ("object:state-changed:focused", "object:property-change:accessible-description")
+
+    def on_event(self, event):
+        if event.type.startswith("object:state-changed") and not event.detail1:
+            return
+        try:
+            self.events.append((event.type, event.source.name, event.source.getRole(), event.source.description))
+        except GLibError:
+            return
+
+
+class Said(Listener):
     """What a screen reader says unasked, as Orca decides it from the bus: a
     changed description that the event carries as text (Orca says it for the
     focused control; an event whose data is not the text it cannot say), or a
@@ -382,11 +390,8 @@ class Said:
 
     DESCRIPTION = "object:property-change:accessible-description"
     SHOWING = "object:state-changed:showing"
-
-    def __init__(self):
-        self.events = []
-        for name in (self.DESCRIPTION, self.SHOWING):
-            pyatspi.Registry.registerEventListener(self.on_event, name)
+    EVENTS = (DESCRIPTION, SHOWING)
+    KEPT = "said"
 
     def on_event(self, event):
         try:
@@ -400,22 +405,9 @@ class Said:
         except GLibError:
             return
 
-    def clear(self):
-        Announcements.pump()
-        self.events.clear()
-
     def notifications(self):
         Announcements.pump()
         return [e for e in self.events if e[0] == "notification"]
-
-    def wait(self, what, match, alive):
-        def probe():
-            Announcements.pump()
-            return [e for e in self.events if match(*e)]
-        try:
-            return wait_for(what, probe, alive)
-        except Failed as e:
-            raise Failed(f"{e}; said: {self.events}")
 
 
 # --- the checks ----------------------------------------------------------
