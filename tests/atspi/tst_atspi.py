@@ -549,13 +549,21 @@ class Checks:
                        lambda what, text, source: text == said, self.desktop.alive)
 
     def copy_question_box(self):
-        """実行 pressed through its action opens the question box 確認, which says what it copies."""
+        """実行 pressed through its action opens the question box 確認, which says what it copies: in a label
+        and as its own text, which a screen reader reads first (Orca 48 reads no label of fewer than three
+        words, and a Japanese prompt has no spaces)."""
         box = self.open_box("実行", "確認")
         try:
             prompt = "ＲＧＢ表記で背景色をコピーします"
             said = [a.name for a in tree(box)]
             if prompt not in said:
                 raise Failed(f"the box 確認 does not say {prompt!r}: {said}")
+            try:
+                own = box.queryText().getText(0, -1)
+            except NotImplementedError:
+                own = None
+            if own != prompt:
+                raise Failed(f"the box 確認 has {own!r} as its own text, not {prompt!r}")
         finally:
             self.close_box(box, "Cancel")
 
