@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,11 +13,116 @@
 namespace kalovin {
 namespace {
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Screen readers say a new description of the focused control, but Qt
+// before 6.8 sends them the object in place of the new text (Orca 43 says
+// nothing and logs an IndexError). There the window has a status line: a
+// status bar holding one notification, the last thing said. Neither is
+// drawn nor showing; the notification is announced as coming into view,
+// which Orca says at once, and, inside a status bar, without the word
+// "notification".
+class Said final : public QObject {
+public:
+    using QObject::QObject;
+    QString text;
+};
+
+class StatusLine final : public QObject {
+public:
+    explicit StatusLine(QWidget *window)
+        : QObject(window)
+        , said(new Said(this))
+    {
+    }
+    Said *said;
+};
+
+// Never drawn, so never showing.
+QAccessible::State outOfView()
+{
+    QAccessible::State s;
+    s.invisible = true;
+    return s;
+}
+
+class StatusLineAccessible final : public QAccessibleObject {
+public:
+    explicit StatusLineAccessible(StatusLine *line)
+        : QAccessibleObject(line)
+    {
+    }
+
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(object()->parent()); }
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(line()->said) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() == line()->said ? 0 : -1;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::StatusBar; }
+    QAccessible::State state() const override { return outOfView(); }
+
+private:
+    StatusLine *line() const { return static_cast<StatusLine *>(object()); }
+};
+
+class SaidAccessible final : public QAccessibleObject {
+public:
+    explicit SaidAccessible(Said *said)
+        : QAccessibleObject(said)
+    {
+    }
+
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(object()->parent()); }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? static_cast<Said *>(object())->text : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return outOfView(); }
+};
+
+// (Not findChild: without a meta-object of their own, qobject_cast takes
+// any QObject for one.)
+StatusLine *statusLine(const QWidget *window)
+{
+    for (QObject *child : window->children()) {
+        if (auto *line = dynamic_cast<StatusLine *>(child))
+            return line;
+    }
+    return nullptr;
+}
+
+void announce(QWidget *window, const QString &text)
+{
+    StatusLine *line = statusLine(window);
+    if (!line)
+        return;
+    line->said->text = text;
+    // The name first, so that a reader's copy of it is renewed (or dropped)
+    // before it reads the notification.
+    QAccessibleEvent renamed(line->said, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+    QAccessibleEvent shown(line->said, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+#else
+// Qt 6.8 and later tell screen readers a new description as it is.
+QObject *statusLine(const QWidget *) { return nullptr; }
+#endif
+
 // What a screen reader is told. The window is a frame named by its title,
 // and it reports only the children that lie in its client area (inside the
-// program's own frame, where it draws one): with the
-// panel folded away, the panel and its controls are out of view, and Qt
-// itself would report them as showing.
+// program's own frame, where it draws one), and its status line where it has
+// one: with the panel folded away, the panel and its controls are out of
+// view, and Qt itself would report them as showing.
 class WindowAccessible final : public QAccessibleWidget {
 public:
     explicit WindowAccessible(QWidget *w)
@@ -24,26 +130,29 @@ public:
     {
     }
 
-    int childCount() const override { return int(inView().size()); }
+    int childCount() const override { return int(children().size()); }
     QAccessibleInterface *child(int index) const override
     {
-        const QList<QWidget *> children = inView();
-        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index]) : nullptr;
+        const QList<QObject *> all = children();
+        return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all[index]) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return child ? int(inView().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+        return child ? int(children().indexOf(child->object())) : -1;
     }
 
 private:
-    QList<QWidget *> inView() const
+    // The controls in view, then the status line.
+    QList<QObject *> children() const
     {
-        QList<QWidget *> children;
+        QList<QObject *> children;
         for (QObject *o : widget()->children()) {
             auto *w = qobject_cast<QWidget *>(o);
             if (w && !w->isWindow() && !w->isHidden() && widget()->contentsRect().intersects(w->geometry()))
                 children.append(w);
         }
+        if (QObject *line = statusLine(widget()))
+            children.append(line);
         return children;
     }
 };
@@ -100,6 +209,12 @@ private:
 
 QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
 {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (auto *line = dynamic_cast<StatusLine *>(object))
+        return new StatusLineAccessible(line);
+    if (auto *said = dynamic_cast<Said *>(object))
+        return new SaidAccessible(said);
+#endif
     auto *w = qobject_cast<QWidget *>(object);
     if (!w)
         return nullptr;
@@ -122,6 +237,27 @@ void installAccessibility()
 {
     static const bool installed = (QAccessible::installFactory(accessibleFactory), true);
     Q_UNUSED(installed);
+}
+
+void addStatusLine(QWidget *window)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (!statusLine(window))
+        new StatusLine(window);
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+void describe(QWidget *control, const QString &text)
+{
+    if (control->accessibleDescription() == text)
+        return;
+    control->setAccessibleDescription(text);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (control->hasFocus())
+        announce(control->window(), text);
+#endif
 }
 
 void announceInView(QWidget *control, bool inView)

@@ -9,6 +9,7 @@
 #include "preview.h"
 #include "window.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -52,12 +53,18 @@ Form1::Form1(ui::Platform &platform, QWidget *parent)
 {
     installAccessibility();
     build();
+    addStatusLine(this);
     ui::addOwnFrame(this);
     wire();
     Form_Load();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The focus leaves the controls as they go, after Form1 itself.
+    if (qApp)
+        disconnect(qApp, nullptr, this, nullptr);
+}
 
 void Form1::build()
 {
@@ -122,6 +129,20 @@ void Form1::wire()
              c.Combo3, c.Command4, c.Command5, c.Option1, c.Option2, c.Option3, c.Option4, c.Option5, c.Option6,
              c.Combo1->lineEdit(), c.Combo2->lineEdit(), c.Combo3->lineEdit() })
         w->installEventFilter(this);
+
+    // As an option takes the focus, Qt takes the Tab focus bit from the
+    // others of its group (the Tab order here is the window's own, which
+    // does not read it). The panel's options, which a click does not focus,
+    // would be left with no focus policy at all: a screen reader would find
+    // the unchosen one not focusable and without its SetFocus action, though
+    // the arrow keys reach it, and only where the window is active (X11, not
+    // a compositor without a seat). They get the bit back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now != controls_.Option5 && now != controls_.Option6)
+            return;
+        for (QRadioButton *option : { controls_.Option5, controls_.Option6 })
+            option->setFocusPolicy(Qt::FocusPolicy(option->focusPolicy() | Qt::TabFocus));
+    });
 }
 
 void Form1::bcolor() { setColour(controls_.Picture1, QPalette::Window, colorvalue(hb1, hb2, hb3)); }
@@ -185,15 +206,14 @@ void Form1::writeReadouts(const Channel &channel, int value)
 }
 
 // A screen reader says a slider's value as it changes, and the readouts
-// beside it only when it is taken there: the slider's description carries
-// them, "16進 C8 10進 200", and a screen reader says a changed description
-// of the focused control.
+// beside it when it is taken there: the slider's description carries them,
+// "16進 C8 10進 200", said again after the value as they change.
 void Form1::describeSlider(const Channel &channel)
 {
     QStringList parts;
     for (const QLabel *readout : { channel.hexReadout, channel.decReadout })
         parts << readout->property(readoutNameProperty).toString().section(u' ', 1) << readout->text();
-    channel.slider->setAccessibleDescription(parts.join(u' '));
+    describe(channel.slider, parts.join(u' '));
 }
 
 void Form1::sliderChange(const Channel &channel)

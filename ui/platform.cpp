@@ -67,13 +67,23 @@ protected:
 
 // A screen reader keeps to a modal box and says so. Qt's own interface for a
 // message box, an alert with the prompt as its value, leaves the state out.
-class BoxAccessible final : public QAccessibleWidget {
+// The prompt is also the box's own text, read only: Orca 48 reads an alert's
+// text before its labels, and of those only labels of three words or more,
+// which left a Japanese prompt (one word, having no spaces) unsaid; Orca 43
+// reads the labels alone.
+class BoxAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit BoxAccessible(QMessageBox *box)
         : QAccessibleWidget(box, QAccessible::AlertMessage)
     {
     }
 
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
@@ -82,8 +92,35 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Value ? static_cast<QMessageBox *>(widget())->text() : QAccessibleWidget::text(t);
+        return t == QAccessible::Value ? prompt() : QAccessibleWidget::text(t);
     }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString all = prompt();
+        if (endOffset < 0 || endOffset > all.size())
+            endOffset = int(all.size());
+        return startOffset >= 0 && startOffset < endOffset ? all.mid(startOffset, endOffset - startOffset) : QString();
+    }
+    int characterCount() const override { return int(prompt().size()); }
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+
+private:
+    QString prompt() const { return static_cast<QMessageBox *>(widget())->text(); }
 };
 
 QAccessibleInterface *boxAccessible(const QString &, QObject *object)

@@ -243,6 +243,16 @@ def tree(root):
     return found
 
 
+def ancestors(acc):
+    """The accessible's parents, nearest first (at most 50, should a tree loop)."""
+    found = []
+    parent = acc.parent
+    while parent is not None and len(found) < 50:
+        found.append(parent)
+        parent = parent.parent
+    return found
+
+
 def find(root, name, wanted):
     return [a for a in tree(root) if a.name == name and has_role(a, wanted)]
 
@@ -328,25 +338,17 @@ class Announcements:
                          f"{', then '.join(words[said] for said in self.heard)}, where it is {words[showing]}")
 
 
-class Heard:
-    """The focus and description changes the program sends, as Orca follows
-    them to say what has the focus and what its description now is: (event
-    type, name, role value, description), oldest first."""
+class Listener:
+    """Events of the types EVENTS as a screen reader follows them, each kept
+    by `on_event` as a tuple, oldest first; `wait` finds those that match."""
 
-    EVENTS = ("object:state-changed:focused", "object:property-change:accessible-description")
+    EVENTS = ()
+    KEPT = "heard"  # what a failure calls the events kept
 
     def __init__(self):
         self.events = []
         for name in self.EVENTS:
             pyatspi.Registry.registerEventListener(self.on_event, name)
-
-    def on_event(self, event):
-        if event.type.startswith("object:state-changed") and not event.detail1:
-            return
-        try:
-            self.events.append((event.type, event.source.name, event.source.getRole(), event.source.description))
-        except GLibError:
-            return
 
     def clear(self):
         Announcements.pump()
@@ -359,7 +361,53 @@ class Heard:
         try:
             return wait_for(what, probe, alive)
         except Failed as e:
-            raise Failed(f"{e}; heard: {self.events}")
+            raise Failed(f"{e}; {self.KEPT}: {self.events}")
+
+
+class Heard(Listener):
+    """The focus and description changes the program sends, as Orca follows
+    them to say what has the focus and what its description now is: (event
+    type, name, role value, description), oldest first."""
+
+    EVENTS = ("object:state-changed:focused", "object:property-change:accessible-description")
+
+    def on_event(self, event):
+        if event.type.startswith("object:state-changed") and not event.detail1:
+            return
+        try:
+            self.events.append((event.type, event.source.name, event.source.getRole(), event.source.description))
+        except GLibError:
+            return
+
+
+class Said(Listener):
+    """What a screen reader says unasked, as Orca decides it from the bus: a
+    changed description that the event carries as text (Orca says it for the
+    focused control; an event whose data is not the text it cannot say), or a
+    notification inside a status bar coming into view (said by its name, at
+    once, wherever the focus is). Each as (what, text, source's name), oldest
+    first."""
+
+    DESCRIPTION = "object:property-change:accessible-description"
+    SHOWING = "object:state-changed:showing"
+    EVENTS = (DESCRIPTION, SHOWING)
+    KEPT = "said"
+
+    def on_event(self, event):
+        try:
+            if event.type.startswith(self.DESCRIPTION):
+                if isinstance(event.any_data, str):
+                    self.events.append(("description", event.any_data, event.source.name))
+            elif event.detail1 == 1 and has_role(event.source, "NOTIFICATION"):
+                bars = [a for a in ancestors(event.source) if has_role(a, "STATUS_BAR")]
+                if bars:
+                    self.events.append(("notification", event.source.name, event.source.name))
+        except GLibError:
+            return
+
+    def notifications(self):
+        Announcements.pump()
+        return [e for e in self.events if e[0] == "notification"]
 
 
 # --- the checks ----------------------------------------------------------
@@ -369,10 +417,11 @@ class Checks:
     """The checks in the order they run; a later one starts where the one
     before left the program."""
 
-    def __init__(self, desktop, announcements, heard):
+    def __init__(self, desktop, announcements, heard, said):
         self.desktop = desktop
         self.announcements = announcements
         self.heard = heard
+        self.said = said
         self.app = None
         self.frame = None
 
@@ -485,14 +534,36 @@ class Checks:
                         kind.endswith("accessible-description") and name == "緑"
                         and role in roles("SLIDER") and text == said, self.desktop.alive)
 
+    def slider_key_says_its_readouts(self):
+        """A key that moves the focused slider has a screen reader say its readouts after its value,
+        "16進 AC 10進 172", unasked: as a description change carrying that text, or a notification."""
+        slider = one(self.frame, "緑", "SLIDER")
+        act(slider, "SetFocus")
+        self.wait("focus on the green slider", lambda: slider.getState().contains(pyatspi.STATE_FOCUSED))
+        before = int(slider.queryValue().currentValue)
+        value = before + 1 if before < 255 else before - 1
+        self.said.clear()
+        self.desktop.key("Right" if value > before else "Left")
+        said = f"16進 {value:X} 10進 {value}"
+        self.said.wait(f"{said!r} said of the green slider moved by a key from {before}",
+                       lambda what, text, source: text == said, self.desktop.alive)
+
     def copy_question_box(self):
-        """実行 pressed through its action opens the question box 確認, which says what it copies."""
+        """実行 pressed through its action opens the question box 確認, which says what it copies: in a label
+        and as its own text, which a screen reader reads first (Orca 48 reads no label of fewer than three
+        words, and a Japanese prompt has no spaces)."""
         box = self.open_box("実行", "確認")
         try:
             prompt = "ＲＧＢ表記で背景色をコピーします"
             said = [a.name for a in tree(box)]
             if prompt not in said:
                 raise Failed(f"the box 確認 does not say {prompt!r}: {said}")
+            try:
+                own = box.queryText().getText(0, -1)
+            except NotImplementedError:
+                own = None
+            if own != prompt:
+                raise Failed(f"the box 確認 has {own!r} as its own text, not {prompt!r}")
         finally:
             self.close_box(box, "Cancel")
 
@@ -583,6 +654,34 @@ class Checks:
         self.wait("controls in use again after Cansel", lambda: all(
             sensitive(one(self.frame, name, wanted)) for name, wanted in DISABLED_BY_PANEL))
 
+    def panel_options_focusable(self):
+        """Both options of the panel's notation group stay focusable, with their SetFocus action, whichever of
+        them has the focus: the arrow keys reach the unchosen one, though Tab does not."""
+        self.press("数値入力")
+        self.wait("panel's controls in the tree after pressing 数値入力", lambda: self.panel_names() == PANEL_ONLY)
+        problems = []
+        try:
+            options = [one(self.frame, name, "RADIO_BUTTON") for name in ("ＲＧＢ入力", "２５６色入力")]
+            self.frame.clearCache()
+            active = self.frame.getState().contains(pyatspi.STATE_ACTIVE)
+            for focused in options:
+                act(focused, "SetFocus")
+                if active:  # where the window is not active (a seat without a keyboard) nothing takes the focus
+                    self.wait(f"focus on {focused.name}", lambda: focused.getState().contains(pyatspi.STATE_FOCUSED))
+                for option in options:
+                    # Asked of the program: no event tells a reader's copy of the states that this one changed.
+                    option.clearCache()
+                    action = option.queryAction()
+                    offered = [action.getName(i) for i in range(action.nActions)]
+                    if not option.getState().contains(pyatspi.STATE_FOCUSABLE) or "SetFocus" not in offered:
+                        problems.append(f"with the focus sent to {focused.name}, {option.name} has the states "
+                                        f"{states(option)} and the actions {offered}")
+        finally:
+            self.press("Cancel")
+            self.wait("panel's controls gone from the tree after pressing Cansel", lambda: not self.panel_names())
+        if problems:
+            raise Failed("; ".join(problems))
+
     def panel_announced_as_it_comes_and_goes(self):
         """A screen reader is told the panel is showing when 数値入力 opens it, and no longer showing
         after Done and after Cansel."""
@@ -637,7 +736,8 @@ class Checks:
 
     def done_applies_typed_values(self):
         """Values written into the panel's lists through the bus and Done pressed through its action set the
-        sliders and readouts, as a click on Done does, and fold the panel away; the program lives on."""
+        sliders and readouts, as a click on Done does, and fold the panel away; the program lives on. The
+        sliders it moves, none of them focused, have nothing said unasked."""
         self.press("数値入力")
         self.wait("panel's controls in the tree after pressing 数値入力", lambda: self.panel_names() == PANEL_ONLY)
         # In the notation chosen; with none chosen yet the texts read as decimal.
@@ -649,10 +749,16 @@ class Checks:
             if not field.queryEditableText().setTextContents(text):
                 raise Failed(f"the text field of {channel!r} refused the text {text!r}")
             self.wait(f"{text!r} in the list of {channel}", lambda: field.queryText().getText(0, -1) == text)
+        self.said.clear()
         self.press("Done")
         self.wait("panel's controls gone from the tree after pressing Done", lambda: not self.panel_names())
         self.desktop.alive()
         problems = []
+        for channel, value in typed.items():
+            self.wait(f"readout '{channel} 16進 {value:X}' after Done",
+                      lambda: find(self.frame, f"{channel} 16進 {value:X}", "LABEL"))
+        if self.said.notifications():
+            problems.append(f"said unasked: {self.said.notifications()}")
         for channel, value in typed.items():
             got = one(self.frame, channel, "SLIDER").queryValue().currentValue
             if got != value:
@@ -701,6 +807,7 @@ class Checks:
         sliders_have_values,
         slider_set_through_value,
         slider_change_tells_its_readouts,
+        slider_key_says_its_readouts,
         copy_question_box,
         exit_question_box,
         message_boxes_are_modal,
@@ -708,6 +815,7 @@ class Checks:
         rgb_input_fills_lists,
         drop_down_named_after_channel,
         panel_folds_out_of_tree,
+        panel_options_focusable,
         panel_announced_as_it_comes_and_goes,
         panel_closing_heard,
         done_applies_typed_values,
@@ -725,6 +833,7 @@ class Checks:
         application_on_the_bus,
         window_is_a_titled_frame,
         controls_named_and_showing,
+        panel_options_focusable,
         done_applies_typed_values,
         cansel_keeps_the_values,
         panel_announced_as_it_comes_and_goes,
@@ -777,8 +886,9 @@ def main():
         atspi.set_timeout(10000, 20000)
         announcements = Announcements()
         heard = Heard()
+        said = Said()
         desktop.launch()
-        checks = Checks(desktop, announcements, heard)
+        checks = Checks(desktop, announcements, heard, said)
         order = {"x11": Checks.ORDER, "wayland": Checks.WAYLAND_ORDER, "japanese": Checks.JAPANESE_ORDER}[mode]
         failed = run(checks, order)
     except Broken as e:
