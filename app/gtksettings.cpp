@@ -311,6 +311,31 @@ constexpr RoleColours adwaitaDark[] = {
     { QPalette::PlaceholderText, 0xFF9B9B9B, 0xFF9B9B9B, 0xFF9B9B9B },
 };
 
+// Fusion's dark palette, as Qt 6.4.2's GTK theme has Fusion give it to the
+// application for a dark GTK theme (the same for every class there).
+constexpr RoleColours fusionDark[] = {
+    { QPalette::WindowText, 0xFFF0F0F0, 0xFFF0F0F0, 0xFF828282 },
+    { QPalette::Button, 0xFF323232, 0xFF323232, 0xFF323232 },
+    { QPalette::Light, 0xFF4B4B4B, 0xFF4B4B4B, 0xFF4B4B4B },
+    { QPalette::Midlight, 0xFF2A2A2A, 0xFF2A2A2A, 0xFF2A2A2A },
+    { QPalette::Dark, 0xFF212121, 0xFF212121, 0xFFBEBEBE },
+    { QPalette::Mid, 0xFF262626, 0xFF262626, 0xFF262626 },
+    { QPalette::Text, 0xFFF0F0F0, 0xFFF0F0F0, 0xFF828282 },
+    { QPalette::BrightText, 0xFF4B4B4B, 0xFF4B4B4B, 0xFF4B4B4B },
+    { QPalette::ButtonText, 0xFFF0F0F0, 0xFFF0F0F0, 0xFF828282 },
+    { QPalette::Base, 0xFF242424, 0xFF242424, 0xFF323232 },
+    { QPalette::Window, 0xFF323232, 0xFF323232, 0xFF323232 },
+    { QPalette::Shadow, 0xFF191919, 0xFF191919, 0xFF252525 },
+    { QPalette::Highlight, 0xFF308CC6, 0xFF308CC6, 0xFF919191 },
+    { QPalette::HighlightedText, 0xFFF0F0F0, 0xFFF0F0F0, 0xFFF0F0F0 },
+    { QPalette::Link, 0xFF308CC6, 0xFF308CC6, 0xFF308CC6 },
+    { QPalette::LinkVisited, 0xFFFF00FF, 0xFFFF00FF, 0xFFFF00FF },
+    { QPalette::AlternateBase, 0xFF2B2B2B, 0xFF2B2B2B, 0xFF2B2B2B },
+    { QPalette::ToolTipBase, 0xFFFFFFDC, 0xFFFFFFDC, 0xFFFFFFDC },
+    { QPalette::ToolTipText, 0xFF000000, 0xFF000000, 0xFF000000 },
+    { QPalette::PlaceholderText, 0x80F0F0F0, 0x80F0F0F0, 0x80F0F0F0 },
+};
+
 // The classes Qt's themes may colour apart (QApplication's list). Qt's GTK
 // theme gives them the application's colours but for no accent and Qt's
 // blue links; the labels' and check boxes' inactive text as the active one;
@@ -375,7 +400,7 @@ std::optional<GtkColours> gtkColours(const GtkSettings &s, const QString &gtkThe
         // then GTK's preference, then the theme's name.
         const QRegularExpression dark(QStringLiteral("[:-]dark"), QRegularExpression::CaseInsensitiveOption);
         if (!gtkTheme.isEmpty() ? dark.match(gtkTheme).hasMatch() : s.preferDark || dark.match(s.themeName).hasMatch())
-            return {};
+            return GtkColours::QtDark;
         return GtkColours::QtOwn;
     }
     if (qt < QVersionNumber(6, 8) || qt >= QVersionNumber(6, 12))
@@ -410,11 +435,17 @@ void applyGtkColours(GtkColours colours)
         return;
     const bool dark = colours == GtkColours::AdwaitaDark;
     QPalette palette;
-    for (const RoleColours &r : dark ? std::span(adwaitaDark) : std::span(adwaitaLight))
+    const std::span<const RoleColours> table = colours == GtkColours::QtDark ? std::span(fusionDark)
+        : dark                                                               ? std::span(adwaitaDark)
+                                                                             : std::span(adwaitaLight);
+    for (const RoleColours &r : table)
         setRole(
             palette, r.role, QColor::fromRgba(r.active), QColor::fromRgba(r.inactive), QColor::fromRgba(r.disabled));
     setAccent(palette, true);
     QApplication::setPalette(palette);
+    // Qt 6.4's GTK theme gives no class its own palette.
+    if (colours == GtkColours::QtDark)
+        return;
 
     for (const ClassColours &c : classColours) {
         QPalette own = palette;
@@ -451,7 +482,9 @@ std::optional<WithoutGtk> settingsWithoutGtk()
     }
     const GtkSettings s = readGtkSettings(xsettingsProperty(), iniFiles());
     const std::optional<GtkColours> colours = gtkColours(s, qEnvironmentVariable("GTK_THEME"), QLibraryInfo::version());
-    if (!colours)
+    // The colours are those of Qt's GTK theme under Fusion, the program's
+    // style unless the user names another.
+    if (!colours || (*colours != GtkColours::QtOwn && !qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE")))
         return {};
     return WithoutGtk { s, *colours };
 }

@@ -29,9 +29,10 @@ struct GtkSettings {
 };
 
 // The colours the program sets itself for what Qt's GTK theme would have
-// coloured: none (that theme leaves Qt's own palette), or GTK's Adwaita,
-// light or dark, as Qt's GTK theme maps it.
-enum class GtkColours { QtOwn, Adwaita, AdwaitaDark };
+// coloured: none (that theme leaves Qt's own palette), Fusion's dark palette
+// (which Qt 6.4's GTK theme has Fusion take for a dark GTK theme), or GTK's
+// Adwaita, light or dark, as Qt's GTK theme maps it from Qt 6.5 on.
+enum class GtkColours { QtOwn, QtDark, Adwaita, AdwaitaDark };
 
 // Where Qt's GTK theme can be done without: GTK's settings and the colours
 // to set in its place.
@@ -52,9 +53,9 @@ std::optional<WithoutGtk> settingsWithoutGtk();
 // The colours Qt's GTK theme of Qt version qt would give, where the program
 // knows them: GTK's theme as GTK chooses it (gtkTheme, GTK_THEME, alone where
 // it is set, as "name[:variant]"; else the settings' theme name and dark
-// preference). Before Qt 6.5 that theme keeps Qt's light palette, and Qt's
-// dark one for a dark GTK theme, which the program does not set. From Qt
-// 6.5 on: Adwaita, light or dark, on the Qt versions whose mapping was
+// preference). Before Qt 6.5 that theme keeps Qt's light palette, and
+// Fusion's dark one for a GTK theme it finds dark by its name. From Qt 6.5
+// on: Adwaita, light or dark, on the Qt versions whose mapping was
 // measured (6.8 to 6.11; there the user's own gtk-3.0/gtk.css changes none
 // of it). Nothing otherwise.
 std::optional<GtkColours> gtkColours(const GtkSettings &settings, const QString &gtkTheme, const QVersionNumber &qt);

@@ -158,14 +158,14 @@ void TestGtkSettings::colours_data()
     QTest::addColumn<QString>("qt");
     QTest::addColumn<int>("colours"); // -1: none known, Qt's GTK theme starts
 
-    constexpr int none = -1, qtOwn = int(kalovin::GtkColours::QtOwn), light = int(kalovin::GtkColours::Adwaita),
-                  dark = int(kalovin::GtkColours::AdwaitaDark);
+    constexpr int none = -1, qtOwn = int(kalovin::GtkColours::QtOwn), qtDark = int(kalovin::GtkColours::QtDark),
+                  light = int(kalovin::GtkColours::Adwaita), dark = int(kalovin::GtkColours::AdwaitaDark);
     QTest::newRow("6.4, GTK's defaults") << QString() << false << QStringLiteral("Adwaita") << "6.4.2" << qtOwn;
     QTest::newRow("6.4, another theme") << QString() << false << QStringLiteral("Arc") << "6.4.2" << qtOwn;
     QTest::newRow("6.4, GTK_THEME dark") << QStringLiteral("Adwaita:dark") << false << QStringLiteral("Adwaita")
-                                         << "6.4.2" << none;
-    QTest::newRow("6.4, a -dark theme") << QString() << false << QStringLiteral("Arc-Dark") << "6.4.2" << none;
-    QTest::newRow("6.4, dark preferred") << QString() << true << QStringLiteral("Adwaita") << "6.4.2" << none;
+                                         << "6.4.2" << qtDark;
+    QTest::newRow("6.4, a -dark theme") << QString() << false << QStringLiteral("Arc-Dark") << "6.4.2" << qtDark;
+    QTest::newRow("6.4, dark preferred") << QString() << true << QStringLiteral("Adwaita") << "6.4.2" << qtDark;
     QTest::newRow("6.4, GTK_THEME over a dark preference")
         << QStringLiteral("Arc") << true << QStringLiteral("Adwaita") << "6.4.2" << qtOwn;
     QTest::newRow("6.8, GTK's defaults") << QString() << false << QStringLiteral("Adwaita") << "6.8.2" << light;

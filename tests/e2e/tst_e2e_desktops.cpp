@@ -178,6 +178,7 @@ void E2eDesktops::desktopPalettes_data()
                           << QString();
     QTest::newRow("GNOME, GTK_THEME=Adwaita:dark") << dark << QString();
     QTest::newRow("GNOME, dark preferred in settings.ini") << gnome << QStringLiteral("prefer-dark");
+    QTest::newRow("GNOME, Adwaita-dark in settings.ini") << gnome << QStringLiteral("dark");
     // GTK_THEME names the variant alone: none, whatever GTK's preference.
     Variables named = gnome;
     named.append({ QStringLiteral("GTK_THEME"), QStringLiteral("Adwaita") });
