@@ -44,7 +44,9 @@ struct WithoutGtk {
 // GTK's settings where this start would load Qt's GTK theme only for what
 // WithoutGtk holds: an X11 display, a GTK desktop by Qt's rules, no platform
 // theme the user named (QT_QPA_PLATFORMTHEME stands, as it does for Qt), Qt's
-// GTK theme installed, and colours the program knows (gtkColours). Read as
+// GTK theme installed, and colours the program knows (gtkColours; none where
+// Qt's GTK theme would read its colours from a file, QT_GUI_GTK_JSON, or
+// under a style the user named, QT_STYLE_OVERRIDE). Read as
 // GTK reads them: the desktop's settings manager (XSETTINGS) over the user's
 // and the system's gtk-3.0/settings.ini over GTK's defaults. Nothing where
 // Qt's GTK theme is to start. Call it before QApplication exists.

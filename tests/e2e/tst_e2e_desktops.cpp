@@ -4,7 +4,8 @@
 // theme on GNOME, Xfce, MATE and Cinnamon): pixel for pixel the same on
 // each, button order, texts and icon included; with the user's GTK settings
 // (an icon theme named in settings.ini or by the desktop's settings manager,
-// a dark GTK theme) and a platform theme the user chose (qt6ct).
+// a dark GTK theme) and a platform theme the user chose (qt6ct); and every
+// colour of the palettes behind them (e2e_palettes).
 #include "checks.h"
 #include "questions.h"
 #include "scenarios.h"
