@@ -1,19 +1,20 @@
 #include "gtksettings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QStyleHints>
-#include <QVersionNumber>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
+#include <span>
 
 namespace kalovin {
 
@@ -217,6 +218,13 @@ QByteArray xsettingsProperty()
         static_cast<const char *>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
 }
 
+// The user's configuration folder, as GLib finds it.
+QString userConfigDir()
+{
+    const QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return home.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : home;
+}
+
 // GTK's settings.ini files, the lowest first: its data prefix's, its system
 // configuration's, each of the XDG configuration folders' (the last named
 // first), the user's.
@@ -230,10 +238,7 @@ QStringList iniFiles()
     const QStringList system = dirs.split(u':', Qt::SkipEmptyParts);
     for (auto it = system.crbegin(); it != system.crend(); ++it)
         files << *it + name;
-    QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (home.isEmpty())
-        home = QDir::homePath() + QStringLiteral("/.config");
-    files << home + name;
+    files << userConfigDir() + name;
     return files;
 }
 
@@ -251,7 +256,210 @@ bool gtkThemeInstalled()
     return false;
 }
 
+// Adwaita's colours as Qt's GTK theme gives them in QApplication::palette(),
+// read under Qt 6.8.2 (Debian 13) and Qt 6.11.2 (Debian testing), which map
+// GTK 3.24's Adwaita alike: GTK_THEME=Adwaita, and Adwaita:dark or
+// gtk-application-prefer-dark-theme for the dark one.
+struct RoleColours {
+    QPalette::ColorRole role;
+    QRgb active, inactive, disabled;
+};
+
+constexpr RoleColours adwaitaLight[] = {
+    { QPalette::WindowText, 0xFF000000, 0xFF929595, 0xFF7D7C7C },
+    { QPalette::Button, 0xFFFAF9F8, 0xFFFAF9F8, 0xFFFAF9F8 },
+    { QPalette::Light, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF },
+    { QPalette::Midlight, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF },
+    { QPalette::Dark, 0xFFDBDADA, 0xFFDBDADA, 0xFFDBDADA },
+    { QPalette::Mid, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF },
+    { QPalette::Text, 0xFF000000, 0xFF000000, 0xFF7D7C7C },
+    { QPalette::BrightText, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF },
+    { QPalette::ButtonText, 0xFF000000, 0xFF000000, 0xFF7D7C7C },
+    { QPalette::Base, 0xFFFAF9F8, 0xFFFAF9F8, 0xFFFAF9F8 },
+    { QPalette::Window, 0xFFFAF9F8, 0xFFFAF9F8, 0xFFFAF9F8 },
+    { QPalette::Shadow, 0xFF0C0C0C, 0xFF0C0C0C, 0xFF0C0C0C },
+    { QPalette::Highlight, 0xFF3584E4, 0xFF3584E4, 0xFF3584E4 },
+    { QPalette::HighlightedText, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000 },
+    { QPalette::Link, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF },
+    { QPalette::LinkVisited, 0xFFFF00FF, 0xFFFF00FF, 0xFFFF00FF },
+    { QPalette::AlternateBase, 0xFFEAE9E8, 0xFFEAE9E8, 0xFFEAE9E8 },
+    { QPalette::ToolTipBase, 0xFFFFFFDC, 0xFFFFFFDC, 0xFFFFFFDC },
+    { QPalette::ToolTipText, 0xFF000000, 0xFF000000, 0xFF000000 },
+    { QPalette::PlaceholderText, 0xFF646464, 0xFF646464, 0xFF646464 },
+};
+
+constexpr RoleColours adwaitaDark[] = {
+    { QPalette::WindowText, 0xFFFFFFFF, 0xFF919190, 0xFF989898 },
+    { QPalette::Button, 0xFF323232, 0xFF323232, 0xFF323232 },
+    { QPalette::Light, 0xFF3E3E3E, 0xFF3E3E3E, 0xFF3E3E3E },
+    { QPalette::Midlight, 0xFF383838, 0xFF383838, 0xFF383838 },
+    { QPalette::Dark, 0xFF2C2C2C, 0xFF2C2C2C, 0xFF2C2C2C },
+    { QPalette::Mid, 0xFF383838, 0xFF383838, 0xFF383838 },
+    { QPalette::Text, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF989898 },
+    { QPalette::BrightText, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF },
+    { QPalette::ButtonText, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF989898 },
+    { QPalette::Base, 0xFF323232, 0xFF323232, 0xFF323232 },
+    { QPalette::Window, 0xFF323232, 0xFF323232, 0xFF323232 },
+    { QPalette::Shadow, 0xFF020202, 0xFF020202, 0xFF020202 },
+    { QPalette::Highlight, 0xFF15539E, 0xFF15539E, 0xFF15539E },
+    { QPalette::HighlightedText, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF },
+    { QPalette::Link, 0xFF308CC6, 0xFF308CC6, 0xFF308CC6 },
+    { QPalette::LinkVisited, 0xFFFF00FF, 0xFFFF00FF, 0xFFFF00FF },
+    { QPalette::AlternateBase, 0xFF2F2F2F, 0xFF2F2F2F, 0xFF2F2F2F },
+    { QPalette::ToolTipBase, 0xFFFFFFDC, 0xFFFFFFDC, 0xFFFFFFDC },
+    { QPalette::ToolTipText, 0xFF000000, 0xFF000000, 0xFF000000 },
+    { QPalette::PlaceholderText, 0xFF9B9B9B, 0xFF9B9B9B, 0xFF9B9B9B },
+};
+
+// Fusion's dark palette, as Qt 6.4.2's GTK theme has Fusion give it to the
+// application for a dark GTK theme (the same for every class there).
+constexpr RoleColours fusionDark[] = {
+    { QPalette::WindowText, 0xFFF0F0F0, 0xFFF0F0F0, 0xFF828282 },
+    { QPalette::Button, 0xFF323232, 0xFF323232, 0xFF323232 },
+    { QPalette::Light, 0xFF4B4B4B, 0xFF4B4B4B, 0xFF4B4B4B },
+    { QPalette::Midlight, 0xFF2A2A2A, 0xFF2A2A2A, 0xFF2A2A2A },
+    { QPalette::Dark, 0xFF212121, 0xFF212121, 0xFFBEBEBE },
+    { QPalette::Mid, 0xFF262626, 0xFF262626, 0xFF262626 },
+    { QPalette::Text, 0xFFF0F0F0, 0xFFF0F0F0, 0xFF828282 },
+    { QPalette::BrightText, 0xFF4B4B4B, 0xFF4B4B4B, 0xFF4B4B4B },
+    { QPalette::ButtonText, 0xFFF0F0F0, 0xFFF0F0F0, 0xFF828282 },
+    { QPalette::Base, 0xFF242424, 0xFF242424, 0xFF323232 },
+    { QPalette::Window, 0xFF323232, 0xFF323232, 0xFF323232 },
+    { QPalette::Shadow, 0xFF191919, 0xFF191919, 0xFF252525 },
+    { QPalette::Highlight, 0xFF308CC6, 0xFF308CC6, 0xFF919191 },
+    { QPalette::HighlightedText, 0xFFF0F0F0, 0xFFF0F0F0, 0xFFF0F0F0 },
+    { QPalette::Link, 0xFF308CC6, 0xFF308CC6, 0xFF308CC6 },
+    { QPalette::LinkVisited, 0xFFFF00FF, 0xFFFF00FF, 0xFFFF00FF },
+    { QPalette::AlternateBase, 0xFF2B2B2B, 0xFF2B2B2B, 0xFF2B2B2B },
+    { QPalette::ToolTipBase, 0xFFFFFFDC, 0xFFFFFFDC, 0xFFFFFFDC },
+    { QPalette::ToolTipText, 0xFF000000, 0xFF000000, 0xFF000000 },
+    { QPalette::PlaceholderText, 0x80F0F0F0, 0x80F0F0F0, 0x80F0F0F0 },
+};
+
+// The classes Qt's themes may colour apart (QApplication's list). Qt's GTK
+// theme gives them the application's colours but for no accent and Qt's
+// blue links; the labels' and check boxes' inactive text as the active one;
+// the fields of check boxes and line edits in GTK's entry colours.
+struct ClassColours {
+    const char *name;
+    bool inactiveTextActive;
+    QRgb lightText, lightBase, darkText, darkBase; // 0: the application's
+};
+
+constexpr ClassColours classColours[] = {
+    { "QToolButton", false, 0, 0, 0, 0 },
+    { "QAbstractButton", false, 0, 0, 0, 0 },
+    { "QCheckBox", true, 0xFF2E3436, 0xFFF6F5F4, 0xFFEEEEEC, 0xFF353535 },
+    { "QRadioButton", true, 0xFF2E3436, 0xFFF6F5F4, 0xFFEEEEEC, 0xFF353535 },
+    { "QHeaderView", false, 0, 0, 0, 0 },
+    { "QAbstractItemView", false, 0, 0, 0, 0 },
+    { "QMessageBoxLabel", false, 0, 0, 0, 0 },
+    { "QTabBar", true, 0, 0, 0, 0 },
+    { "QLabel", true, 0, 0, 0, 0 },
+    { "QGroupBox", true, 0, 0, 0, 0 },
+    { "QMenu", false, 0, 0, 0, 0 },
+    { "QMenuBar", false, 0, 0, 0, 0 },
+    { "QTextEdit", false, 0, 0, 0, 0 },
+    { "QTextControl", false, 0, 0, 0, 0 },
+    { "QLineEdit", false, 0, 0xFFF6F5F4, 0, 0xFF353535 },
+};
+
+void setRole(
+    QPalette &palette, QPalette::ColorRole role, const QBrush &active, const QBrush &inactive, const QBrush &disabled)
+{
+    palette.setBrush(QPalette::Active, role, active);
+    palette.setBrush(QPalette::Inactive, role, inactive);
+    palette.setBrush(QPalette::Disabled, role, disabled);
+}
+
+void setRole(QPalette &palette, QPalette::ColorRole role, QRgb colour)
+{
+    const QBrush brush { QColor::fromRgba(colour) };
+    setRole(palette, role, brush, brush, brush);
+}
+
+// Where Qt has the role (asked of QPalette itself, so one source serves every
+// Qt): Qt's own accent in the application's palette, none in the classes'.
+template <typename Palette> void setAccent(Palette &palette, bool own)
+{
+    if constexpr (requires { Palette::Accent; }) {
+        if (own)
+            setRole(palette, Palette::Accent, QColor(0xFF308CC6), QColor(0xFF308CC6), QColor(0xFF919191));
+        else
+            setRole(palette, Palette::Accent, QBrush(Qt::black, Qt::NoBrush), QBrush(Qt::black, Qt::NoBrush),
+                QBrush(Qt::black, Qt::NoBrush));
+    }
+}
+
 } // namespace
+
+std::optional<GtkColours> gtkColours(const GtkSettings &s, const QString &gtkTheme, const QVersionNumber &qt)
+{
+    if (qt < QVersionNumber(6, 5)) {
+        // Dark as Qt's GTK theme finds it: GTK_THEME alone where it is set,
+        // then GTK's preference, then the theme's name.
+        const QRegularExpression dark(QStringLiteral("[:-]dark"), QRegularExpression::CaseInsensitiveOption);
+        if (!gtkTheme.isEmpty() ? dark.match(gtkTheme).hasMatch() : s.preferDark || dark.match(s.themeName).hasMatch())
+            return GtkColours::QtDark;
+        return GtkColours::QtOwn;
+    }
+    if (qt < QVersionNumber(6, 8) || qt >= QVersionNumber(6, 12))
+        return {};
+    // The theme and its variant as GTK picks them: GTK_THEME's name and what
+    // follows its last colon, else the named theme (GTK's default where
+    // none) and "dark" where it is preferred.
+    QString name = gtkTheme, variant;
+    if (!gtkTheme.isEmpty()) {
+        const qsizetype colon = gtkTheme.lastIndexOf(u':');
+        if (colon >= 0) {
+            name = gtkTheme.left(colon);
+            variant = gtkTheme.mid(colon + 1);
+        }
+    } else {
+        name = s.themeName.isEmpty() ? QStringLiteral("Adwaita") : s.themeName;
+        if (s.preferDark)
+            variant = QStringLiteral("dark");
+    }
+    if (name != QLatin1String("Adwaita"))
+        return {};
+    if (variant.isEmpty())
+        return GtkColours::Adwaita;
+    if (variant == QLatin1String("dark"))
+        return GtkColours::AdwaitaDark;
+    return {};
+}
+
+void applyGtkColours(GtkColours colours)
+{
+    if (colours == GtkColours::QtOwn)
+        return;
+    const bool dark = colours == GtkColours::AdwaitaDark;
+    QPalette palette;
+    const std::span<const RoleColours> table = colours == GtkColours::QtDark ? std::span(fusionDark)
+        : dark                                                               ? std::span(adwaitaDark)
+                                                                             : std::span(adwaitaLight);
+    for (const RoleColours &r : table)
+        setRole(
+            palette, r.role, QColor::fromRgba(r.active), QColor::fromRgba(r.inactive), QColor::fromRgba(r.disabled));
+    setAccent(palette, true);
+    QApplication::setPalette(palette);
+    // Qt 6.4's GTK theme gives no class its own palette.
+    if (colours == GtkColours::QtDark)
+        return;
+
+    for (const ClassColours &c : classColours) {
+        QPalette own = palette;
+        setAccent(own, false);
+        setRole(own, QPalette::Link, 0xFF0000FF);
+        if (c.inactiveTextActive)
+            own.setBrush(QPalette::Inactive, QPalette::WindowText, own.brush(QPalette::Active, QPalette::WindowText));
+        if (const QRgb text = dark ? c.darkText : c.lightText)
+            setRole(own, QPalette::Text, text);
+        if (const QRgb base = dark ? c.darkBase : c.lightBase)
+            setRole(own, QPalette::Base, base);
+        QApplication::setPalette(own, c.name);
+    }
+}
 
 GtkSettings readGtkSettings(const QByteArray &xsettings, const QStringList &files)
 {
@@ -262,22 +470,23 @@ GtkSettings readGtkSettings(const QByteArray &xsettings, const QStringList &file
     return s;
 }
 
-std::optional<GtkSettings> settingsWithoutGtk()
+std::optional<WithoutGtk> settingsWithoutGtk()
 {
-    // From Qt 6.5 on the GTK theme takes the colours of GTK's theme for the
-    // boxes, which nothing but GTK can work out.
-    if (QLibraryInfo::version() >= QVersionNumber(6, 5))
-        return {};
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME") || !onX11() || !gtkDesktop() || !gtkThemeInstalled())
         return {};
+    // From Qt 6.5 on, Qt's GTK theme reads or writes its colours in a file of
+    // the user's where one of these is set.
+    for (const char *json : { "QT_GUI_GTK_JSON", "QT_GUI_GTK_JSON_SAVE", "QT_GUI_GTK_JSON_HARDCODED" }) {
+        if (qEnvironmentVariableIsSet(json) && QLibraryInfo::version() >= QVersionNumber(6, 5))
+            return {};
+    }
     const GtkSettings s = readGtkSettings(xsettingsProperty(), iniFiles());
-    // Dark as Qt's GTK theme finds it: GTK_THEME alone where it is set, then
-    // GTK's preference, then the theme's name.
-    const QRegularExpression dark(QStringLiteral("[:-]dark"), QRegularExpression::CaseInsensitiveOption);
-    const QString forced = qEnvironmentVariable("GTK_THEME");
-    if (!forced.isEmpty() ? dark.match(forced).hasMatch() : s.preferDark || dark.match(s.themeName).hasMatch())
+    const std::optional<GtkColours> colours = gtkColours(s, qEnvironmentVariable("GTK_THEME"), QLibraryInfo::version());
+    // The colours are those of Qt's GTK theme under Fusion, the program's
+    // style unless the user names another.
+    if (!colours || (*colours != GtkColours::QtOwn && !qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE")))
         return {};
-    return s;
+    return WithoutGtk { s, *colours };
 }
 
 void applyGtkSettings(const GtkSettings &s)

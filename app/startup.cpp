@@ -21,12 +21,21 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 // The icons' XPM files are C arrays, which QImage reads as they stand.
 #include "icons/kalovin-16.xpm"
 #include "icons/kalovin-32.xpm"
 
 namespace kalovin {
+
+#ifndef Q_OS_WIN
+namespace {
+// What the program takes from GTK's settings in place of Qt's GTK theme, once
+// makeApplication has chosen so.
+std::optional<WithoutGtk> withoutGtk;
+} // namespace
+#endif
 
 QIcon applicationIcon()
 {
@@ -54,6 +63,51 @@ void setupApplication(QApplication &app)
         delete translator;
 
     app.setWindowIcon(applicationIcon());
+#ifndef Q_OS_WIN
+    // Once the style is set: the colours Qt's GTK theme would have given
+    // what has none of its own (the message boxes).
+    if (withoutGtk)
+        applyGtkColours(withoutGtk->colours);
+#endif
+}
+
+std::unique_ptr<QApplication> makeApplication(int argc, char **argv)
+{
+    // The program reads no command line: Qt gets only the program's name, so
+    // that -style, -reverse, -qwindowgeometry and the like change nothing;
+    // and on a GTK desktop Qt's GNOME theme in place of its GTK one, where
+    // that would start GTK only for what the program sets itself (see
+    // gtksettings.h). Named alone, the GNOME theme is not enough: Qt looks
+    // for a theme plugin among the desktop's names first, and finds GTK's,
+    // unless it is told the desktop's settings are none of its business
+    // while it starts. QApplication keeps the arguments for its lifetime.
+#ifdef Q_OS_WIN
+    const bool gnome = false;
+#else
+    withoutGtk = settingsWithoutGtk();
+    const bool gnome = withoutGtk.has_value();
+#endif
+    static char themeOption[] = "-platformtheme", theme[] = "gnome";
+    static int qtArgc;
+    static char *qtArgv[4];
+    qtArgc = gnome ? 3 : 1;
+    qtArgv[0] = argc > 0 ? argv[0] : const_cast<char *>("kalovin");
+    qtArgv[1] = gnome ? themeOption : nullptr;
+    qtArgv[2] = gnome ? theme : nullptr;
+    if (gnome)
+        QGuiApplication::setDesktopSettingsAware(false);
+    auto app = std::make_unique<QApplication>(qtArgc, qtArgv);
+#ifndef Q_OS_WIN
+    if (gnome) {
+        QGuiApplication::setDesktopSettingsAware(true);
+        applyGtkSettings(withoutGtk->settings);
+    }
+#endif
+    QApplication::setApplicationName(QStringLiteral("kalovin"));
+    // Wayland desktops find the menu entry, and its icon, by the window's app
+    // id; X11 ones by the window's class, which stays "kalovin".
+    QGuiApplication::setDesktopFileName(QStringLiteral(KALOVIN_APP_ID));
+    return app;
 }
 
 int run(int argc, char **argv)
@@ -63,39 +117,8 @@ int run(int argc, char **argv)
         return 1;
     }
     ui::prepareUiFont();
-    // The program reads no command line: Qt gets only the program's name, so
-    // that -style, -reverse, -qwindowgeometry and the like change nothing;
-    // and on a GTK desktop Qt's GNOME theme in place of its GTK one, where
-    // that would start GTK only for settings the program reads itself (see
-    // gtksettings.h). Named alone, the GNOME theme is not enough: Qt looks
-    // for a theme plugin among the desktop's names first, and finds GTK's,
-    // unless it is told the desktop's settings are none of its business
-    // while it starts.
-#ifdef Q_OS_WIN
-    const bool withoutGtk = false;
-#else
-    const std::optional<GtkSettings> gtk = settingsWithoutGtk();
-    const bool withoutGtk = gtk.has_value();
-#endif
-    char themeOption[] = "-platformtheme", theme[] = "gnome";
-    int qtArgc = withoutGtk ? 3 : 1;
-    char *qtArgv[] = { argc > 0 ? argv[0] : const_cast<char *>("kalovin"), themeOption, theme, nullptr };
-    if (!withoutGtk)
-        qtArgv[1] = nullptr;
-    if (withoutGtk)
-        QGuiApplication::setDesktopSettingsAware(false);
-    QApplication app(qtArgc, qtArgv);
-#ifndef Q_OS_WIN
-    if (withoutGtk) {
-        QGuiApplication::setDesktopSettingsAware(true);
-        applyGtkSettings(*gtk);
-    }
-#endif
-    QApplication::setApplicationName(QStringLiteral("kalovin"));
-    // Wayland desktops find the menu entry, and its icon, by the window's app
-    // id; X11 ones by the window's class, which stays "kalovin".
-    QGuiApplication::setDesktopFileName(QStringLiteral(KALOVIN_APP_ID));
-    setupApplication(app);
+    const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
+    setupApplication(*app);
 
     ui::QtPlatform platform;
     Form1 window(platform);

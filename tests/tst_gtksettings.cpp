@@ -67,6 +67,8 @@ private slots:
     void settingsManager_data();
     void settingsManager();
     void iniFiles();
+    void colours_data();
+    void colours();
 };
 
 void TestGtkSettings::settingsManager_data()
@@ -144,6 +146,61 @@ void TestGtkSettings::iniFiles()
     s = kalovin::readGtkSettings(xsettings({ { "Net/IconThemeName", QByteArray("Yaru") } }, false), { system, user });
     QCOMPARE(s.iconTheme, QStringLiteral("Yaru"));
     QCOMPARE(s.doubleClickTime, 250);
+}
+
+// Which colours stand in for Qt's GTK theme: GTK's theme as GTK picks it
+// (GTK_THEME over the settings), by the Qt version whose GTK theme would run.
+void TestGtkSettings::colours_data()
+{
+    QTest::addColumn<QString>("gtkTheme");
+    QTest::addColumn<bool>("preferDark");
+    QTest::addColumn<QString>("themeName");
+    QTest::addColumn<QString>("qt");
+    QTest::addColumn<int>("colours"); // -1: none known, Qt's GTK theme starts
+
+    constexpr int none = -1, qtOwn = int(kalovin::GtkColours::QtOwn), qtDark = int(kalovin::GtkColours::QtDark),
+                  light = int(kalovin::GtkColours::Adwaita), dark = int(kalovin::GtkColours::AdwaitaDark);
+    QTest::newRow("6.4, GTK's defaults") << QString() << false << QStringLiteral("Adwaita") << "6.4.2" << qtOwn;
+    QTest::newRow("6.4, another theme") << QString() << false << QStringLiteral("Arc") << "6.4.2" << qtOwn;
+    QTest::newRow("6.4, GTK_THEME dark") << QStringLiteral("Adwaita:dark") << false << QStringLiteral("Adwaita")
+                                         << "6.4.2" << qtDark;
+    QTest::newRow("6.4, a -dark theme") << QString() << false << QStringLiteral("Arc-Dark") << "6.4.2" << qtDark;
+    QTest::newRow("6.4, dark preferred") << QString() << true << QStringLiteral("Adwaita") << "6.4.2" << qtDark;
+    QTest::newRow("6.4, GTK_THEME over a dark preference")
+        << QStringLiteral("Arc") << true << QStringLiteral("Adwaita") << "6.4.2" << qtOwn;
+    QTest::newRow("6.8, GTK's defaults") << QString() << false << QStringLiteral("Adwaita") << "6.8.2" << light;
+    QTest::newRow("6.11, GTK's defaults") << QString() << false << QStringLiteral("Adwaita") << "6.11.2" << light;
+    QTest::newRow("6.8, no theme named") << QString() << false << QString() << "6.8.2" << light;
+    QTest::newRow("6.8, GTK_THEME=Adwaita")
+        << QStringLiteral("Adwaita") << false << QStringLiteral("Arc") << "6.8.2" << light;
+    QTest::newRow("6.8, GTK_THEME=Adwaita:dark")
+        << QStringLiteral("Adwaita:dark") << false << QStringLiteral("Adwaita") << "6.8.2" << dark;
+    QTest::newRow("6.8, dark preferred") << QString() << true << QStringLiteral("Adwaita") << "6.8.2" << dark;
+    QTest::newRow("6.8, GTK_THEME over a dark preference")
+        << QStringLiteral("Adwaita") << true << QStringLiteral("Adwaita") << "6.8.2" << light;
+    QTest::newRow("6.8, another variant")
+        << QStringLiteral("Adwaita:hc") << false << QStringLiteral("Adwaita") << "6.8.2" << none;
+    QTest::newRow("6.8, another theme") << QString() << false << QStringLiteral("Arc") << "6.8.2" << none;
+    QTest::newRow("6.8, Adwaita-dark by name")
+        << QString() << false << QStringLiteral("Adwaita-dark") << "6.8.2" << none;
+    QTest::newRow("6.8, GTK_THEME another")
+        << QStringLiteral("HighContrast") << false << QStringLiteral("Adwaita") << "6.8.2" << none;
+    QTest::newRow("6.6, not measured") << QString() << false << QStringLiteral("Adwaita") << "6.6.0" << none;
+    QTest::newRow("6.12, not measured") << QString() << false << QStringLiteral("Adwaita") << "6.12.0" << none;
+}
+
+void TestGtkSettings::colours()
+{
+    QFETCH(QString, gtkTheme);
+    QFETCH(bool, preferDark);
+    QFETCH(QString, themeName);
+    QFETCH(QString, qt);
+    QFETCH(int, colours);
+    GtkSettings s;
+    s.themeName = themeName;
+    s.preferDark = preferDark;
+    const std::optional<kalovin::GtkColours> have = kalovin::gtkColours(s, gtkTheme, QVersionNumber::fromString(qt));
+    QCOMPARE(have ? int(*have) : -1, colours);
 }
 
 QTEST_GUILESS_MAIN(TestGtkSettings)

@@ -4,7 +4,8 @@
 // theme on GNOME, Xfce, MATE and Cinnamon): pixel for pixel the same on
 // each, button order, texts and icon included; with the user's GTK settings
 // (an icon theme named in settings.ini or by the desktop's settings manager,
-// a dark GTK theme) and a platform theme the user chose (qt6ct).
+// a dark GTK theme) and a platform theme the user chose (qt6ct); and every
+// colour of the palettes behind them (e2e_palettes).
 #include "checks.h"
 #include "questions.h"
 #include "scenarios.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace e2e;
@@ -23,6 +26,8 @@ class E2eDesktops : public QObject {
 private slots:
     void desktopSessions_data();
     void desktopSessions();
+    void desktopPalettes_data();
+    void desktopPalettes();
 
 private:
     static void prepareHome(const QString &home, const QString &setup);
@@ -50,8 +55,9 @@ void E2eDesktops::desktopSessions_data()
     QTest::addColumn<Variables>("env");
     // What the user's home holds and the display has (prepareHome): "icons"
     // an icon theme of one colour, named in gtk-3.0/settings.ini;
-    // "xsettings" the same named by a settings manager; "qt6ct" qt6ct's
-    // darker scheme.
+    // "xsettings" the same named by a settings manager; "dark" Adwaita-dark
+    // named in settings.ini, "prefer-dark" GTK's dark preference there;
+    // "qt6ct" qt6ct's darker scheme.
     QTest::addColumn<QString>("setup");
 
     const auto session = [](const char *desktop, const char *name) {
@@ -76,8 +82,11 @@ void E2eDesktops::desktopSessions_data()
     // A session manager of old that names the desktop only so.
     QTest::newRow("DESKTOP_SESSION=gnome alone")
         << Variables { { QStringLiteral("DESKTOP_SESSION"), QStringLiteral("gnome") } } << QString();
+    QTest::newRow("GNOME, GTK_THEME=Adwaita") << with(gnome, "GTK_THEME", "Adwaita") << QString();
     QTest::newRow("GNOME, GTK_THEME=Adwaita:dark") << with(gnome, "GTK_THEME", "Adwaita:dark") << QString();
     QTest::newRow("GNOME, Adwaita-dark in settings.ini") << gnome << QStringLiteral("dark");
+    QTest::newRow("GNOME, dark preferred in settings.ini") << gnome << QStringLiteral("prefer-dark");
+    QTest::newRow("GNOME, GTK_THEME=HighContrast") << with(gnome, "GTK_THEME", "HighContrast") << QString();
     QTest::newRow("GNOME, an icon theme in settings.ini") << gnome << QStringLiteral("icons");
     QTest::newRow("Xfce, an icon theme from the settings manager")
         << session("XFCE", "xfce") << QStringLiteral("xsettings");
@@ -155,6 +164,81 @@ void E2eDesktops::desktopSessions()
         qPrintable(QStringLiteral("kalovin does not look as it did on this desktop: ") + differences));
 }
 
+void E2eDesktops::desktopPalettes_data()
+{
+    QTest::addColumn<Variables>("env");
+    QTest::addColumn<QString>("setup"); // as desktopSessions' rows
+
+    const Variables gnome { { QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME") },
+        { QStringLiteral("DESKTOP_SESSION"), QStringLiteral("gnome") },
+        { QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11") } };
+    Variables dark = gnome;
+    dark.append({ QStringLiteral("GTK_THEME"), QStringLiteral("Adwaita:dark") });
+    QTest::newRow("GNOME") << gnome << QString();
+    QTest::newRow("Xfce") << Variables { { QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("XFCE") } }
+                          << QString();
+    QTest::newRow("GNOME, GTK_THEME=Adwaita:dark") << dark << QString();
+    QTest::newRow("GNOME, dark preferred in settings.ini") << gnome << QStringLiteral("prefer-dark");
+    QTest::newRow("GNOME, Adwaita-dark in settings.ini") << gnome << QStringLiteral("dark");
+    // GTK_THEME names the variant alone: none, whatever GTK's preference.
+    Variables named = gnome;
+    named.append({ QStringLiteral("GTK_THEME"), QStringLiteral("Adwaita") });
+    QTest::newRow("GNOME, GTK_THEME=Adwaita over a dark preference") << named << QStringLiteral("prefer-dark");
+}
+
+// The colours behind the screenshots: every role of every group of what the
+// program's widgets take from the application, against Qt's own choice of
+// theme on that desktop.
+void E2eDesktops::desktopPalettes()
+{
+    QFETCH(Variables, env);
+    QFETCH(QString, setup);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    prepareHome(work.path(), setup);
+    if (QTest::currentTestFailed())
+        return;
+    Desktop desk;
+    QString error;
+    QVERIFY2(desk.start(work.path(), &error), qPrintable(error));
+    QProcessEnvironment environment = desk.environment();
+    for (const auto &[name, value] : env)
+        environment.insert(name, value);
+    const auto colours = [&](const QString &mode, QStringList *lines) {
+        QProcess p;
+        p.setProcessEnvironment(environment);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(E2E_PALETTES), { mode });
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            return QStringLiteral("e2e_palettes %1 did not end within a minute").arg(mode);
+        }
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return QStringLiteral("e2e_palettes %1 failed (exit code %2)").arg(mode).arg(p.exitCode());
+        *lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        return QString();
+    };
+    QStringList want, have;
+    QString why = colours(QStringLiteral("qt"), &want);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    why = colours(QStringLiteral("kalovin"), &have);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QVERIFY2(!want.isEmpty(), "no colours from Qt's own choice");
+    QStringList differ;
+    for (qsizetype i = 0; i < qMax(want.size(), have.size()); ++i) {
+        const QString a = i < want.size() ? want[i] : QStringLiteral("(none)");
+        const QString b = i < have.size() ? have[i] : QStringLiteral("(none)");
+        if (a != b)
+            differ << QStringLiteral("%1 (Qt's own theme: %2)").arg(b, a);
+    }
+    QVERIFY2(differ.isEmpty(),
+        qPrintable(QStringLiteral("%1 of %2 colours differ: %3")
+                       .arg(differ.size())
+                       .arg(want.size())
+                       .arg(differ.mid(0, 5).join(QStringLiteral("; ")))));
+}
+
 void E2eDesktops::prepareHome(const QString &home, const QString &setup)
 {
     const QDir dir(home);
@@ -183,6 +267,8 @@ void E2eDesktops::prepareHome(const QString &home, const QString &setup)
         write(QStringLiteral(".config/gtk-3.0/settings.ini"), "[Settings]\ngtk-icon-theme-name=hicolor\n");
     else if (setup == QLatin1String("dark"))
         write(QStringLiteral(".config/gtk-3.0/settings.ini"), "[Settings]\ngtk-theme-name=Adwaita-dark\n");
+    else if (setup == QLatin1String("prefer-dark"))
+        write(QStringLiteral(".config/gtk-3.0/settings.ini"), "[Settings]\ngtk-application-prefer-dark-theme=1\n");
     else if (setup == QLatin1String("qt6ct")) {
         QVERIFY2(QFile::exists(QStringLiteral("/usr/share/qt6ct/colors/darker.conf")),
             "qt6ct is not installed (scripts/deps test)");
