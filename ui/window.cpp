@@ -1,5 +1,6 @@
 #include "window.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -39,6 +40,13 @@ public:
         holding_.setSingleShot(true);
         holding_.setInterval(1000);
         connect(&holding_, &QTimer::timeout, this, [this] { release(); });
+        returning_.setSingleShot(true);
+        connect(&returning_, &QTimer::timeout, this, [this] {
+            if (handle_ && !keepsToSize(handle_)) {
+                returned_.start();
+                handle_->resize(window_->minimumSize());
+            }
+        });
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -50,13 +58,16 @@ public:
         // Either may come first: the size of the full screen can reach the
         // window before the state that ends it.
         if ((event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize)
-            && !keepsToSize(static_cast<QWindow *>(watched))) {
+            && !keepsToSize(static_cast<QWindow *>(watched)) && !returning_.isActive()) {
             // Once Qt has taken the compositor's size, and asked again then:
             // the window's own size may have changed since (the panel).
-            QTimer::singleShot(0, window_, [this, handle = static_cast<QWindow *>(watched)] {
-                if (!keepsToSize(handle))
-                    handle->resize(window_->minimumSize());
-            });
+            // sway gives a floating window the size it last committed, so a
+            // size taken back can meet sway's answer to the size before, on
+            // the way: the two would trade sizes for ever. A second return
+            // soon after one waits a moment for such answers to arrive.
+            const bool soonAfter = returned_.isValid() && !returned_.hasExpired(200);
+            handle_ = static_cast<QWindow *>(watched);
+            returning_.start(soonAfter ? 100 : 0);
         }
         return false;
     }
@@ -109,6 +120,8 @@ private:
 
     QWidget *window_;
     QTimer holding_;
+    QTimer returning_;
+    QElapsedTimer returned_;
     QPointer<QWindow> handle_;
 };
 
