@@ -52,6 +52,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::WindowStateChange) {
+            granted_ = static_cast<QWindow *>(watched)->windowStates();
             holdMaximised(static_cast<QWindow *>(watched));
             window_->update();
         }
@@ -114,7 +115,7 @@ private:
     bool keepsToSize(const QWindow *handle) const
     {
         const QSize own = window_->minimumSize();
-        return own != window_->maximumSize() || handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)
+        return own != window_->maximumSize() || granted_ & (Qt::WindowMaximized | Qt::WindowFullScreen)
             || handle->size() == own;
     }
 
@@ -123,6 +124,11 @@ private:
     QTimer returning_;
     QElapsedTimer returned_;
     QPointer<QWindow> handle_;
+    // The state as the compositor last granted it: the QWindow's own says
+    // at once what the program asked for since. Until the compositor has
+    // answered a request to be unmaximised, the window must keep to the
+    // maximised size.
+    Qt::WindowStates granted_;
 };
 
 } // namespace
