@@ -232,11 +232,8 @@ void E2eDesktops::desktopPalettes()
         if (a != b)
             differ << QStringLiteral("%1 (Qt's own theme: %2)").arg(b, a);
     }
-    QVERIFY2(differ.isEmpty(),
-        qPrintable(QStringLiteral("%1 of %2 colours differ: %3")
-                       .arg(differ.size())
-                       .arg(want.size())
-                       .arg(differ.mid(0, 5).join(QStringLiteral("; ")))));
+    const QString count = QStringLiteral("%1 of %2 colours differ: ").arg(differ.size()).arg(want.size());
+    QVERIFY2(differ.isEmpty(), qPrintable(count + differ.mid(0, 5).join(QStringLiteral("; "))));
 }
 
 void E2eDesktops::prepareHome(const QString &home, const QString &setup)

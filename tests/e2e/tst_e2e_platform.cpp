@@ -878,13 +878,11 @@ void E2ePlatform::nestedCompositor()
     Shot shown;
     QVERIFY2(still(&shown), qPrintable(compositor + QStringLiteral("'s output never stood still")));
     const PointerPlace place = enterAt(middle);
+    const QString offWindow
+        = QStringLiteral("the pointer in the middle of %1's output is not on kalovin's window (wl_surface@%2) but on ");
     QVERIFY2(place.surface == mainSurface,
-        qPrintable(QStringLiteral("the pointer in the middle of %1's output is not on kalovin's window (wl_surface@%2) "
-                                  "but on %3: %4")
-                       .arg(compositor)
-                       .arg(mainSurface)
-                       .arg(place.surface)
-                       .arg(lastEvents(app.output()))));
+        qPrintable(offWindow.arg(compositor).arg(mainSurface) + QString::number(place.surface) + QStringLiteral(": ")
+            + lastEvents(app.output())));
     const QRect window(originOf(place, middle), framed);
 
     // 終了 asks the exit question in a box whose parent is the window, and
@@ -921,10 +919,10 @@ void E2ePlatform::nestedCompositor()
             mainToplevel = r.id;
     }
     const QStringList parents = requests(log, QStringLiteral("set_parent"));
+    const QString notParent
+        = QStringLiteral("the box's parent is not the window (xdg_toplevel@%1): ").arg(mainToplevel);
     QVERIFY2(!parents.isEmpty() && objectIds(parents.last()).contains(mainToplevel),
-        qPrintable(QStringLiteral("the box's parent is not the window (xdg_toplevel@%1): %2")
-                       .arg(mainToplevel)
-                       .arg(parents.join(QLatin1String("; ")))));
+        qPrintable(notParent + parents.join(QLatin1String("; "))));
     // Over the window: the box, smaller than the window, changes nothing of
     // the screen beside it.
     Shot after;
@@ -942,10 +940,9 @@ void E2ePlatform::nestedCompositor()
     // neither, and mutter 43 has no xdg-dialog.
     if (compositor == QLatin1String("mutter") && !log.contains(QLatin1String("\"xdg_wm_dialog_v1\"")))
         QEXPECT_FAIL("mutter", "mutter treats a box that is not a dialog as a window of its own", Continue);
-    QVERIFY2(beside == 0,
-        qPrintable(QStringLiteral("%1 pixels beside the window at %2 changed as the box opened: not over the window")
-                       .arg(beside)
-                       .arg(text(window))));
+    const QString notOver
+        = QStringLiteral("%1 pixels beside the window at %2 changed as the box opened: not over the window");
+    QVERIFY2(beside == 0, qPrintable(notOver.arg(beside).arg(text(window))));
 
     // No (Escape): the box goes and the program stays.
     const int gone = countOf(app.output(), QStringLiteral("destroy"));
