@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <iterator>
@@ -21,6 +22,13 @@ QString artifactsDir(const QString &scenario)
 {
     const QString fromEnv = qEnvironmentVariable("KALOVIN_E2E_ARTIFACTS");
     const QString dir = QDir(fromEnv.isEmpty() ? QStringLiteral(E2E_ARTIFACTS) : fromEnv).filePath(scenario);
+    // What an earlier run left there goes at this run's first use: a copy
+    // does not overwrite, and an old log would pass for this run's.
+    static QSet<QString> used;
+    if (!used.contains(dir)) {
+        used.insert(dir);
+        QDir(dir).removeRecursively();
+    }
     QDir().mkpath(dir);
     return dir;
 }
