@@ -42,19 +42,27 @@ namespace {
 // scenario, and a developer's own would reach the Windows program.
 void passThrough(QProcessEnvironment &env, bool launched)
 {
+    handOnSanitizers(env);
     const QProcessEnvironment harness = QProcessEnvironment::systemEnvironment();
     for (const QString &name : harness.keys()) {
-        const bool sanitizer = std::any_of(std::begin(kalovin::testenv::handedOn), std::end(kalovin::testenv::handedOn),
-            [&](const char *handed) { return name == QLatin1String(handed); });
         const bool wine = name.startsWith(QLatin1String("WINE")) && !name.startsWith(QLatin1String("WINEQT_"));
         const bool wineRun
             = name == QLatin1String("KALOVIN_WINEPREFIX") || name == QLatin1String("KALOVIN_WINE_GRAPHICS");
-        if (sanitizer || (launched && (wine || wineRun)))
+        if (launched && (wine || wineRun))
             env.insert(name, harness.value(name));
     }
 }
 
 } // namespace
+
+void handOnSanitizers(QProcessEnvironment &env)
+{
+    const QProcessEnvironment harness = QProcessEnvironment::systemEnvironment();
+    for (const char *name : kalovin::testenv::handedOn) {
+        if (harness.contains(QLatin1String(name)))
+            env.insert(QLatin1String(name), harness.value(QLatin1String(name)));
+    }
+}
 
 QString Program::start(QProcessEnvironment env, const QString &logFile, const QStringList &arguments)
 {

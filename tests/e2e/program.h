@@ -23,6 +23,10 @@ QString kalovinPath();
 // need be: KALOVIN_E2E_ARTIFACTS, or e2e-artifacts/ in the build tree.
 QString artifactsDir(const QString &scenario);
 
+// The sanitizers' settings of the harness's own run (the asan preset's leak
+// suppressions), for a process of the harness's that the harness starts.
+void handOnSanitizers(QProcessEnvironment &env);
+
 class Program {
 public:
     Program() = default;

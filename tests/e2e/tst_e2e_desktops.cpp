@@ -7,6 +7,7 @@
 // a dark GTK theme) and a platform theme the user chose (qt6ct); and every
 // colour of the palettes behind them (e2e_palettes).
 #include "checks.h"
+#include "program.h"
 #include "questions.h"
 #include "scenarios.h"
 #include "session.h"
@@ -204,6 +205,7 @@ void E2eDesktops::desktopPalettes()
     QProcessEnvironment environment = desk.environment();
     for (const auto &[name, value] : env)
         environment.insert(name, value);
+    handOnSanitizers(environment);
     const auto colours = [&](const QString &mode, QStringList *lines) {
         QProcess p;
         p.setProcessEnvironment(environment);
