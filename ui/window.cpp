@@ -33,33 +33,34 @@ constexpr const char *holdingProperty = "kalovinHoldsItsPainting";
 // tile asks.
 class KeepsItsState final : public QObject {
 public:
-    explicit KeepsItsState(QWidget *window)
+    KeepsItsState(QWidget *window, QWindow *handle)
         : QObject(window)
         , window_(window)
+        , handle_(handle)
     {
         holding_.setSingleShot(true);
         holding_.setInterval(1000);
         connect(&holding_, &QTimer::timeout, this, [this] { release(); });
         returning_.setSingleShot(true);
         connect(&returning_, &QTimer::timeout, this, [this] {
-            if (handle_ && !keepsToSize(handle_)) {
+            if (handle_ && !keepsToSize()) {
                 returned_.start();
                 handle_->resize(window_->minimumSize());
             }
         });
     }
 
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::WindowStateChange) {
-            granted_ = static_cast<QWindow *>(watched)->windowStates();
-            holdMaximised(static_cast<QWindow *>(watched));
+            granted_ = handle_->windowStates();
+            holdMaximised();
             window_->update();
         }
         // Either may come first: the size of the full screen can reach the
         // window before the state that ends it.
-        if ((event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize)
-            && !keepsToSize(static_cast<QWindow *>(watched)) && !returning_.isActive()) {
+        if ((event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize) && !keepsToSize()
+            && !returning_.isActive()) {
             // Once Qt has taken the compositor's size, and asked again then:
             // the window's own size may have changed since (the panel).
             // sway gives a floating window the size it last committed, so a
@@ -67,7 +68,6 @@ public:
             // the way: the two would trade sizes for ever. A second return
             // soon after one waits a moment for such answers to arrive.
             const bool soonAfter = returned_.isValid() && !returned_.hasExpired(200);
-            handle_ = static_cast<QWindow *>(watched);
             returning_.start(soonAfter ? 100 : 0);
         }
         return false;
@@ -83,8 +83,9 @@ private:
     // only a change from the state last committed. Full screen is such a
     // change, and allows a smaller window; keepNormalState() then ends it.
     // Painting is held until the compositor has answered, a second at most.
-    void holdMaximised(QWindow *handle)
+    void holdMaximised()
     {
+        QWindow *handle = handle_;
         const QSize own = window_->minimumSize();
         const bool maximisedAtOwnSize = QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
             && own == window_->maximumSize() && handle->windowStates() & Qt::WindowMaximized && handle->size() == own;
@@ -92,7 +93,6 @@ private:
             window_->setUpdatesEnabled(false);
             holding_.start();
             handle->setProperty(holdingProperty, true);
-            handle_ = handle;
             handle->setWindowStates((handle->windowStates() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
         } else if (holding_.isActive() && !(handle->windowStates() & Qt::WindowMaximized)) {
             release();
@@ -112,11 +112,11 @@ private:
 
     // Whether the window is as it should be: its own size, or any size where
     // it is not fixed or must keep to the compositor's.
-    bool keepsToSize(const QWindow *handle) const
+    bool keepsToSize() const
     {
         const QSize own = window_->minimumSize();
         return own != window_->maximumSize() || granted_ & (Qt::WindowMaximized | Qt::WindowFullScreen)
-            || handle->size() == own;
+            || handle_->size() == own;
     }
 
     QWidget *window_;
@@ -140,7 +140,7 @@ void keepNormalState(QWidget *window)
     const Qt::WindowStates odd = Qt::WindowMinimized | Qt::WindowFullScreen | Qt::WindowMaximized;
     if (QWindow *handle = window->windowHandle(); handle && !handle->property(watchedProperty).toBool()) {
         handle->setProperty(watchedProperty, true);
-        handle->installEventFilter(new KeepsItsState(window));
+        handle->installEventFilter(new KeepsItsState(window, handle));
     }
     if (!(window->windowState() & odd))
         return;

@@ -294,6 +294,19 @@ void keepSwayLogs(const Program &app, const QString &runtimeDir, const QString &
     QFile::copy(QDir(runtimeDir).filePath(QStringLiteral("sway.log")), artifacts.filePath(QStringLiteral("sway.log")));
 }
 
+// On a failure of the scenario, its log, weston's and the screen are kept
+// under its name.
+void keepWestonLogs(const Program &app, const Desktop &desk, const QString &runtimeDir, const QString &scenario)
+{
+    if (!QTest::currentTestFailed())
+        return;
+    const QDir artifacts(artifactsDir(scenario));
+    QFile::copy(app.log, artifacts.filePath(QStringLiteral("kalovin.log")));
+    QFile::copy(
+        QDir(runtimeDir).filePath(QStringLiteral("weston.log")), artifacts.filePath(QStringLiteral("weston.log")));
+    desk.screenshot(artifacts.filePath(QStringLiteral("screen.png")));
+}
+
 } // namespace
 
 class E2ePlatform : public QObject {
@@ -379,13 +392,8 @@ void E2ePlatform::waylandTitleBar()
     const QString started = startOnNestedWeston(desk, weston, client, runtime.path());
     QVERIFY2(started.isEmpty(), qPrintable(started));
     Program &app = client.app;
-    const auto keepLog = qScopeGuard([&] {
-        if (QTest::currentTestFailed()) {
-            const QDir artifacts(artifactsDir(QStringLiteral("waylandTitleBar")));
-            QFile::copy(app.log, artifacts.filePath(QStringLiteral("kalovin.log")));
-            desk.screenshot(artifacts.filePath(QStringLiteral("screen.png")));
-        }
-    });
+    const auto keepLog
+        = qScopeGuard([&] { keepWestonLogs(app, desk, runtime.path(), QStringLiteral("waylandTitleBar")); });
     QVERIFY2(waitUntil([&] { return windowShown(app); }),
         qPrintable(QStringLiteral("no window on weston: ") + app.output().right(900)));
     const int mainSurface = surfaceTitled(app.output(), mainTitle);
@@ -556,16 +564,10 @@ void E2ePlatform::waylandCompositorActions()
     QVERIFY2(started.isEmpty(), qPrintable(started));
     Program &app = client.app;
     const QString row = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0);
-    const QDir artifacts(artifactsDir(
-        QStringLiteral("waylandCompositorActions-") + QString(row).replace(QLatin1Char(' '), QLatin1Char('-'))));
-    const auto keepLog = qScopeGuard([&] {
-        if (QTest::currentTestFailed()) {
-            QFile::copy(app.log, artifacts.filePath(QStringLiteral("kalovin.log")));
-            QFile::copy(
-                runtime.filePath(QStringLiteral("weston.log")), artifacts.filePath(QStringLiteral("weston.log")));
-            desk.screenshot(artifacts.filePath(QStringLiteral("screen.png")));
-        }
-    });
+    const QString scenario
+        = QStringLiteral("waylandCompositorActions-") + QString(row).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QDir artifacts(artifactsDir(scenario));
+    const auto keepLog = qScopeGuard([&] { keepWestonLogs(app, desk, runtime.path(), scenario); });
     QVERIFY2(waitUntil([&] { return windowShown(app); }),
         qPrintable(QStringLiteral("no window on weston: ") + app.output().right(900)));
     const int mainSurface = surfaceTitled(app.output(), mainTitle);
